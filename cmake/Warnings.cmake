@@ -1,0 +1,16 @@
+# Project-wide compiler settings: warnings on, exact float rounding, assertions in
+# the standard library for every build that is not Release.
+add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+                    -Wcast-align -Wunused -Woverloaded-virtual
+                    -ffp-contract=off)
+if(QUORV_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+  add_compile_definitions(_GLIBCXX_ASSERTIONS)
+endif()
+if(QUORV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

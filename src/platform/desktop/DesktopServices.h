@@ -1,0 +1,84 @@
+// DesktopServices: every window-system service that the capture, picker, hotkey and
+// frame code use. The X11 implementation lives in x11/; tests use a scripted fake.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "platform/graphics/Bitmap.h"
+
+namespace quorv {
+
+// A top-level or child window of the desktop; 0 is "no window".
+using WindowId = uint64_t;
+
+struct TPoint {
+  int x = 0, y = 0;
+  friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+// Screen rectangle; right and bottom are exclusive.
+struct TRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+// A shortcut value: a virtual-key code in the low byte plus modifier flags.
+using TShortCut = uint16_t;
+constexpr TShortCut scShift = 0x2000;
+constexpr TShortCut scCtrl = 0x4000;
+constexpr TShortCut scAlt = 0x8000;
+
+class DesktopServices {
+ public:
+  virtual ~DesktopServices() = default;
+
+  // Window queries.
+  virtual WindowId ForegroundWindow() = 0;
+  // The next window below in stacking order, 0 at the bottom.
+  virtual WindowId NextWindowBelow(WindowId w) = 0;
+  virtual bool IsVisible(WindowId w) = 0;
+  virtual bool IsMinimized(WindowId w) = 0;
+  virtual bool IsMaximized(WindowId w) = 0;
+  // Outer rectangle including the window manager's frame.
+  virtual TRect WindowRect(WindowId w) = 0;
+  // The visible frame without invisible borders or client-side shadows; nullopt
+  // when the window has no frame information ("the call fails").
+  virtual std::optional<TRect> FrameBounds(WindowId w) = 0;
+  // Work area of the primary display (the screen less panels and docks).
+  virtual TRect WorkArea() = 0;
+  virtual WindowId DesktopWindow() = 0;
+  // The primary display's rectangle.
+  virtual TRect DesktopRect() = 0;
+  virtual int DisplayBitsPerPixel() = 0;
+
+  // Copies the screen rectangle into a pfDevice bitmap of its size; parts off the
+  // screen come back black.
+  virtual TBitmap GrabScreen(const TRect& r) = 0;
+
+  // Pointer.
+  virtual WindowId WindowFromPoint(TPoint p) = 0;
+  virtual TPoint CursorPos() = 0;
+  struct Buttons {
+    bool left = false, right = false;
+  };
+  virtual Buttons ButtonState() = 0;
+
+  // Placement and drawing.
+  virtual void BringToFront(WindowId w) = 0;
+  virtual void SetTopmost(WindowId w, bool on) = 0;
+  // Inverts the pixels of a rectangle drawn directly on the screen over all
+  // windows; inverting the same rectangle again restores the screen.
+  virtual void InvertRect(const TRect& r) = 0;
+
+  // Global hotkeys: Grab returns false when the key is refused (held by another
+  // client, or shortcut 0). Presses are reported through the handler with the id.
+  virtual bool GrabHotKey(int id, TShortCut key) = 0;
+  virtual bool UngrabHotKey(int id) = 0;
+  std::function<void(int id)> onHotKey;
+};
+
+}  // namespace quorv
