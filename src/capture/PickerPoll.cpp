@@ -67,7 +67,18 @@ void TPickerPoll::Cancel() {
 void TPickerPoll::CapDone() {
   EraseFrame(PrvRt);
   host_.ProcessMessages();
-  host_.CaptureWindow(WndHdl);
+  // A capture that fails still ends picking (the hook must not keep the pointer)
+  // before its error goes on to the caller.
+  try {
+    host_.CaptureWindow(WndHdl);
+  } catch (...) {
+    EndPicking();
+    throw;
+  }
+  EndPicking();
+}
+
+void TPickerPoll::EndPicking() {
   desktop_.SetTopmost(PrvWnd, false);
   CleanUp();
   host_.ClosePicker();

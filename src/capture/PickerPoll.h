@@ -57,6 +57,7 @@ class TPickerPoll {
  private:
   void Track(WindowId w);
   void Cancel();
+  void EndPicking();
   void EraseFrame(const TRect& r);
 
   DesktopServices& desktop_;

@@ -42,6 +42,7 @@ class PickerTest : public testing::Test, public TPickerHost {
   void StopTimer() override { timerRunning = false; }
   void ProcessMessages() override { ++processed; }
   void CaptureWindow(WindowId wnd) override {
+    if (captureFails) throw std::runtime_error("no memory for the image");
     captured.push_back(wnd);
     frameFreeAtCapture = desk.screen == original;
     topmostAtCapture = wnd != 0 && desk.Win(wnd).topmost;
@@ -62,6 +63,7 @@ class PickerTest : public testing::Test, public TPickerHost {
   TBitmap original;
   TPickerPoll poll{desk, *this};
   bool shown = false, hookLoaded = false, timerRunning = false;
+  bool captureFails = false;
   bool frameFreeAtCapture = false, topmostAtCapture = false;
   int processed = 0, hookReleases = 0, activations = 0;
   std::vector<WindowId> captured;
@@ -221,6 +223,18 @@ TEST_F(PickerTest, ShowingTwiceStartsClean) {
   EXPECT_EQ(captured, (std::vector<WindowId>{10, 0}));
   EXPECT_TRUE(desk.screen == original);
   EXPECT_EQ(hookReleases, 2);
+}
+
+TEST_F(PickerTest, FailedCaptureStillEndsPicking) {
+  captureFails = true;
+  Show();
+  Poll(kOverA);
+  EXPECT_THROW(Poll({kOverA.pos, true, false}), std::runtime_error);
+  EXPECT_FALSE(shown);
+  EXPECT_FALSE(timerRunning);
+  EXPECT_EQ(hookReleases, 1);
+  EXPECT_FALSE(desk.Win(10).topmost);
+  EXPECT_TRUE(desk.screen == original);
 }
 
 TEST_F(PickerTest, CleanUpTwiceReleasesTheHookOnce) {
