@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+#include "capture/ScreenGrab.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/graphics/Bitmap.h"
 
@@ -40,6 +41,8 @@ class TMainForm : public QMainWindow {
   void UpdateCommands();
 
   quorv::DesktopServices& Desktop() { return desktop_; }
+  // Runs a command; an error is shown in the error box and the program goes on.
+  void Guarded(const std::function<void()>& command);
 
   // Public fields used across the program.
   int CldCount = 1;
@@ -113,6 +116,13 @@ class TMainForm : public QMainWindow {
   void MenuExitClick();
   void MenuCaptActiveClick();
   void MenuCaptDesktopClick();
+  void MenuCaptSelectClick();
+  // Grabs the screen area of the picked window into a new image window (0: nothing).
+  void CaptureWindow(quorv::WindowId wnd);
+  // Minimises the application (with tray residence on, the frame hides instead).
+  void MinimizeApplication();
+  // Brings the frame back from minimised or hidden and to the foreground.
+  void RestoreApplication();
 
   // Files: opening, saving, dropped files.
   void OpenImageFile(const QString& fileName);
@@ -135,6 +145,7 @@ class TMainForm : public QMainWindow {
   // active window.
   TChildForm* AddChildForm(const quorv::TBitmap& bmp, const QString& caption);
   void ConnectFileCommands();
+  void ConnectCaptureCommands();
   void MenuSaveActiveClick();
   void MenuSaveAsActiveClick();
   void BuildMenus();
@@ -144,14 +155,14 @@ class TMainForm : public QMainWindow {
   bool FormCloseQuery();
   bool CanOverwrite() const;
   void AppHint(const QString& hint);
-  // Runs a command; an error is shown in the error box and the program goes on.
-  void Guarded(const std::function<void()>& command);
   // Connects an action to a command, guarded.
   void On(QAction* action, void (TMainForm::*handler)());
   // The shared sequence of the active-window and desktop captures.
   void CaptureWithGrabber(bool activeWindow);
 
   quorv::DesktopServices& desktop_;
+  quorv::TScreenGrab ScreenGrab1;
+  Qt::WindowStates stateBeforeMinimize_ = Qt::WindowNoState;
   int ColDepth = 0;
   int CutSizeX = 32, CutSizeY = 32;
   QString HotKeyActiveWin, HotKeyDesktop, PictEditor;
