@@ -1,5 +1,6 @@
 #include "documents/ChildUnit.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QScrollArea>
 
@@ -54,3 +55,16 @@ void TChildForm::FormActivate() {
 }
 
 bool TChildForm::IsUntitled() const { return windowTitle().startsWith(kUntitledPrefix); }
+
+bool TChildForm::FormCloseQuery() {
+  ForceClose = true;
+  return true;
+}
+
+void TChildForm::closeEvent(QCloseEvent* event) {
+  if (!FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  QMdiSubWindow::closeEvent(event);
+}

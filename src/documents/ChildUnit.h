@@ -21,6 +21,8 @@ class TChildForm : public QMdiSubWindow {
   void FormActivate();
   // The caption begins with "新規": the image has no file yet.
   bool IsUntitled() const;
+  // Asked before the window closes; false keeps it open.
+  bool FormCloseQuery();
 
   QScrollArea* ScrollBox1 = nullptr;
   TImageControl* Image1 = nullptr;
@@ -41,6 +43,7 @@ class TChildForm : public QMdiSubWindow {
   bool Modified = true;
 
  protected:
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
