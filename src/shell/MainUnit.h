@@ -10,6 +10,8 @@
 #include "platform/graphics/Bitmap.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QActionGroup;
 class QFileDialog;
 class QLabel;
@@ -112,11 +114,29 @@ class TMainForm : public QMainWindow {
   void MenuCaptActiveClick();
   void MenuCaptDesktopClick();
 
+  // Files: opening, saving, dropped files.
+  void OpenImageFile(const QString& fileName);
+  void MenuOpenClick();
+  // Saves the given image window (the active one when none is given) to its file.
+  void MenuSaveClick(TChildForm* target = nullptr);
+  // Saves the given image window (the active one when none is given) under a new name.
+  void MenuSaveAsClick(TChildForm* target = nullptr);
+  // Opens dropped files in order; the first error ends the loop and is reported.
+  void OpenDroppedFiles(const QStringList& files);
+
  protected:
   bool event(QEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  // A new image window with the caption, showing a copy of bmp at 1:1, made the
+  // active window.
+  TChildForm* AddChildForm(const quorv::TBitmap& bmp, const QString& caption);
+  void ConnectFileCommands();
+  void MenuSaveActiveClick();
+  void MenuSaveAsActiveClick();
   void BuildMenus();
   void BuildToolbar();
   void BuildWindowMenuList();
