@@ -17,10 +17,7 @@ void TMainForm::ConnectCaptureCommands() {
   On(BtnCaptSelect, &TMainForm::MenuCaptSelectClick);
 }
 
-void TMainForm::MinimizeApplication() {
-  stateBeforeMinimize_ = windowState() & ~Qt::WindowMinimized;
-  setWindowState(windowState() | Qt::WindowMinimized);
-}
+void TMainForm::MinimizeApplication() { setWindowState(windowState() | Qt::WindowMinimized); }
 
 void TMainForm::RestoreApplication() {
   if (isMinimized() || !isVisible()) {

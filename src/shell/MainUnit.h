@@ -6,7 +6,11 @@
 #include <QString>
 #include <functional>
 
+#include <memory>
+
 #include "capture/ScreenGrab.h"
+#include "settings/IniGT.h"
+#include "shell/Hkhotkey.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/graphics/Bitmap.h"
 
@@ -21,6 +25,7 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class TChildForm;
+class TTrayIcon;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -47,6 +52,14 @@ class TMainForm : public QMainWindow {
   // Public fields used across the program.
   int CldCount = 1;
   bool TrayIcon = false;
+
+  // Settings file, global hotkeys and the tray icon.
+  quorv::TIniGT Ini;
+  std::unique_ptr<quorv::THookHotKey> HookHotKey1;
+  std::unique_ptr<TTrayIcon> TrayIcon1;
+  QMenu* TrayPopup = nullptr;
+  QAction *PopupOpenMain = nullptr, *PopCaptActive = nullptr, *PopCaptSelect = nullptr,
+          *PopCaptDesktop = nullptr, *PopupResetTaskTray = nullptr;
 
   // Frame components other parts reach by name.
   QMdiArea* MdiArea = nullptr;
@@ -124,6 +137,15 @@ class TMainForm : public QMainWindow {
   // Brings the frame back from minimised or hidden and to the foreground.
   void RestoreApplication();
 
+  // Hotkeys and tray residence.
+  void HookHotKey1HotKey(int Index);
+  void MenuHotActiveWinClick();
+  void MenuHotDesktopClick();
+  void MenuTasktrayClick();
+  void O1Click();
+  void AppMinimize();
+  void PopupOpenMainClick();
+
   // Files: opening, saving, dropped files.
   void OpenImageFile(const QString& fileName);
   void MenuOpenClick();
@@ -139,6 +161,7 @@ class TMainForm : public QMainWindow {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void closeEvent(QCloseEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
   // A new image window with the caption, showing a copy of bmp at 1:1, made the
@@ -146,6 +169,16 @@ class TMainForm : public QMainWindow {
   TChildForm* AddChildForm(const quorv::TBitmap& bmp, const QString& caption);
   void ConnectFileCommands();
   void ConnectCaptureCommands();
+  void ConnectShellCommands();
+  void BuildTrayIcon();
+  // The stored options: read as the first step of the frame's creation, written as
+  // the last step of a real close.
+  void ReadOptions();
+  void WriteOptions();
+  quorv::TWindowPlacement Placement() const;
+  void SetPlacement(const quorv::TWindowPlacement& p);
+  // Shows the hotkey's shortcut on a capture item (none for an empty text).
+  void ShowCaptureShortCut(QAction* item, const QString& hotKey);
   void MenuSaveActiveClick();
   void MenuSaveAsActiveClick();
   void BuildMenus();
