@@ -15,7 +15,8 @@ class X11Test : public testing::Test {
  protected:
   // Waits until the window manager has taken the window on and shows it.
   void WaitManaged(Window w) {
-    ASSERT_TRUE(WaitFor([&] { return desk.IsVisible(w) && fc.Cardinals(w, "_NET_FRAME_EXTENTS").size() == 4; }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return desk.IsVisible(w) && fc.Cardinals(w, "_NET_FRAME_EXTENTS").size() == 4; }));
   }
   void Activate(Window w) {
     desk.BringToFront(w);
@@ -34,16 +35,18 @@ class X11Test : public testing::Test {
 // Reports the first differing pixel of two grabs.
 inline testing::AssertionResult SamePixels(const TBitmap& a, const TBitmap& b) {
   if (a.Width() != b.Width() || a.Height() != b.Height())
-    return testing::AssertionFailure() << "size " << a.Width() << "x" << a.Height() << " vs " << b.Width()
-                                       << "x" << b.Height();
+    return testing::AssertionFailure()
+           << "size " << a.Width() << "x" << a.Height() << " vs " << b.Width() << "x" << b.Height();
   for (int y = 0; y < a.Height(); ++y)
     for (int x = 0; x < a.Width(); ++x)
       if (a.ColorAt(x, y) != b.ColorAt(x, y))
-        return testing::AssertionFailure() << "pixel " << x << "," << y << ": " << std::hex << a.ColorAt(x, y)
-                                           << " vs " << b.ColorAt(x, y);
+        return testing::AssertionFailure() << "pixel " << x << "," << y << ": " << std::hex
+                                           << a.ColorAt(x, y) << " vs " << b.ColorAt(x, y);
   return testing::AssertionSuccess();
 }
 
-inline TColorValue Rgb(unsigned long rgb) { return MakeColor(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)); }
+inline TColorValue Rgb(unsigned long rgb) {
+  return MakeColor(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
+}
 
 }  // namespace quorv::test
