@@ -106,14 +106,12 @@ TEST_P(X11Maximised, CaptureIsTheWorkArea) {
   const TRect wa = GetParam().workArea;
   TScreenGrab grab(desk);
   grab.SetActiveWindow(true);
-  const TBitmap got = grab.Capture();
-  ASSERT_EQ(got.Width(), wa.Width());
-  ASSERT_EQ(got.Height(), wa.Height());
-  EXPECT_TRUE(SamePixels(got, desk.GrabScreen(wa)));
+  ASSERT_TRUE(WaitFor([&] { return desk.WindowRect(w) == wa; }));
+  const TRect client = fc.Geometry(w);
+  EXPECT_TRUE(HoldsClientArea(grab.Capture(), wa, client, 0x884422));
   const std::optional<TBitmap> picked = CaptureWindowBitmap(desk, w);
   ASSERT_TRUE(picked.has_value());
-  EXPECT_EQ(picked->Width(), wa.Width());
-  EXPECT_EQ(picked->Height(), wa.Height());
+  EXPECT_TRUE(HoldsClientArea(*picked, wa, client, 0x884422));
 }
 
 INSTANTIATE_TEST_SUITE_P(

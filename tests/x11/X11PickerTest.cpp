@@ -185,8 +185,8 @@ TEST_F(X11Picker, PicksTheProgramsOwnWindow) {
   ASSERT_TRUE(WaitFor([&] { return captures == 1; }));
   Xdo({"mouseup", "1"});
   EXPECT_EQ(capturedWnd, ownId);
-  EXPECT_EQ(captured.Width(), desk.WindowRect(ownId).Width());
-  EXPECT_TRUE(SamePixels(captured, screenAtCapture));
+  const TRect client = fc.Geometry(Window(ownId));
+  EXPECT_TRUE(HoldsClientArea(captured, desk.WindowRect(ownId), client, 0x20A040));
 }
 
 TEST_F(X11Picker, LibraryWithoutTheExportWarnsAndClosesThePicker) {
