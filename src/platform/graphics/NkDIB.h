@@ -41,8 +41,8 @@ class TNkDIB {
   int Width() const { return dib_.Width(); }
   int Height() const { return dib_.Height(); }
   // Resizing keeps the format and palette; the content becomes white / index 0.
-  void SetWidth(int w) { dib_.SetSize(w, dib_.Height()); }
-  void SetHeight(int h) { dib_.SetSize(dib_.Width(), h); }
+  void SetWidth(int w);
+  void SetHeight(int h);
 
   TNkPixelFormat PixelFormat() const;
   void SetPixelFormat(TNkPixelFormat pf);
@@ -59,6 +59,9 @@ class TNkDIB {
   TBitmap& Bitmap() { return dib_; }
 
  private:
+  void Resize(int w, int h);
+  void CheckPosition(int x, int y) const;
+
   TBitmap dib_;
 };
 
