@@ -83,6 +83,8 @@ TMainForm::TMainForm(quorv::DesktopServices& desktop, QWidget* parent)
   On(BtnCloseC, &TMainForm::MenuCloseCClick);
   On(MenuExit, &TMainForm::MenuExitClick);
   On(BtnExit, &TMainForm::MenuExitClick);
+  ConnectDocumentCommands();
+  ConnectImageCommands();
 
   resize(628, 400 + menuBar()->sizeHint().height() + TBToolbar1->sizeHint().height() +
                   statusBar()->sizeHint().height());

@@ -8,6 +8,7 @@
 
 #include "platform/desktop/DesktopServices.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/NkDIB.h"
 
 class QAction;
 class QActionGroup;
@@ -38,6 +39,8 @@ class TMainForm : public QMainWindow {
   void UpdateCommands();
 
   quorv::DesktopServices& Desktop() { return desktop_; }
+  // Runs a command; an error is shown in the error box and the program goes on.
+  void Guarded(const std::function<void()>& command);
 
   // Public fields used across the program.
   int CldCount = 1;
@@ -111,6 +114,33 @@ class TMainForm : public QMainWindow {
   void MenuExitClick();
   void MenuCaptActiveClick();
   void MenuCaptDesktopClick();
+  // Saves the given image window (the active one when none is given) under a new name.
+  void MenuSaveAsClick(TChildForm* target = nullptr);
+
+  // Image documents: undo, cuts and region mosaic.
+  void MenuUndoClick();
+  void MenuCutClick();
+  void MenuCut16Click();
+  void MenuCut24Click();
+  void MenuCut32Click();
+  void MenuCutAsClick();
+  void menuMozRoughClick();
+  void menuMozFineClick();
+  void MenuBlueClick();
+  void MenuBlueSClick();
+
+  // Image operations on the active image window.
+  void MenuResizeClick();
+  void MenuRotateLClick();
+  void MenuRotateRClick();
+  void MenuReverseVClick();
+  void MenuReverseHClick();
+  void MenuC4bitClick();
+  void MenuC8bitClick();
+  void MenuC24bitClick();
+  // The six monochrome commands, told apart by the caption of the clicked item.
+  void MenuGrayScaleClick(QAction* Sender);
+  void MenuNegaPosiClick();
 
  protected:
   bool event(QEvent* e) override;
@@ -124,12 +154,20 @@ class TMainForm : public QMainWindow {
   bool FormCloseQuery();
   bool CanOverwrite() const;
   void AppHint(const QString& hint);
-  // Runs a command; an error is shown in the error box and the program goes on.
-  void Guarded(const std::function<void()>& command);
   // Connects an action to a command, guarded.
   void On(QAction* action, void (TMainForm::*handler)());
   // The shared sequence of the active-window and desktop captures.
   void CaptureWithGrabber(bool activeWindow);
+  // Connects the commands of the image documents and of the image operations.
+  void ConnectDocumentCommands();
+  void ConnectImageCommands();
+  // Arms the fixed-size cut of the active image window at size x size.
+  void CutFixedSize(int size);
+  // Argument 1: left (counter-clockwise), 0: right.
+  void RotateImage(int Direction);
+  // Argument 1: upside down, 0: mirrored left to right.
+  void FlipImage(int Direction);
+  void ChangeDepth(quorv::TNkPixelFormat depth);
 
   quorv::DesktopServices& desktop_;
   int ColDepth = 0;
