@@ -19,13 +19,7 @@ int TSpinEdit::Value() const {
   return ok ? v : fallback_;
 }
 
-void TSpinEdit::SetValue(int value) {
-  setValue(value);
-  // setValue leaves the text alone when the spin box already holds this value
-  // while its text says something else (a half-typed entry).
-  const QString text = textFromValue(this->value());
-  if (lineEdit()->text() != text) lineEdit()->setText(text);
-}
+void TSpinEdit::SetValue(int value) { setValue(value); }
 
 void TSpinEdit::focusOutEvent(QFocusEvent* event) {
   if (bounded_) SetValue(Value());

@@ -180,6 +180,9 @@ void TSizeChange::done(int result) {
 
 void TMainForm::MenuResizeClick() {
   const auto dialog = std::make_unique<TSizeChange>(this);
+  // The top right corner sits 6 pixels inside the frame's; the window is created
+  // first so that its frame counts where the window system tells it in advance.
+  dialog->winId();
   dialog->move(x() + frameGeometry().width() - dialog->frameGeometry().width() - 6, y() + 6);
   Prompter().ShowModal(*dialog);
 }

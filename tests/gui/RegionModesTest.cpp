@@ -385,6 +385,9 @@ void RegionModesTest::cutSizeBoxesReadTheirNumber() {
   // number into 4..500.
   TypeInto(dlg.XValue, "");
   QCOMPARE(dlg.XValue->Value(), 4);
+  // Code that writes the number the box held before its text was cleared shows it.
+  dlg.XValue->SetValue(32);
+  QCOMPARE(dlg.XValue->text(), QString("32"));
   TypeInto(dlg.YValue, "3");
   QCOMPARE(dlg.YValue->Value(), 3);
   dlg.Button1->setFocus();
