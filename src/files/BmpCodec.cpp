@@ -38,7 +38,7 @@ class TReader {
   std::span<const uint8_t> d_;
 };
 
-enum : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
+enum : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kJpeg = 4, kPng = 5, kAlphaBitFields = 6 };
 
 struct THeader {
   int width = 0, height = 0;
@@ -99,6 +99,7 @@ THeader ReadHeader(const TReader& r) {
 
   if (headerSize > 12 && IsOs2V2(headerSize) && h.compression >= kBitFields)
     Fail("OS/2 Huffman and RLE24 compression are not supported");
+  if (h.compression == kJpeg || h.compression == kPng) Fail("embedded JPEG and PNG data are not supported");
   switch (h.bits) {
     case 1: case 2: case 4: case 8: case 16: case 24: case 32: break;
     default: Fail("unsupported bit count " + std::to_string(h.bits));

@@ -83,6 +83,7 @@ TMainForm::TMainForm(quorv::DesktopServices& desktop, QWidget* parent)
   On(BtnCloseC, &TMainForm::MenuCloseCClick);
   On(MenuExit, &TMainForm::MenuExitClick);
   On(BtnExit, &TMainForm::MenuExitClick);
+  ConnectFileCommands();
   ConnectDocumentCommands();
   ConnectImageCommands();
 
@@ -134,15 +135,20 @@ QList<TChildForm*> TMainForm::Children() const {
   return list;
 }
 
-TChildForm* TMainForm::NewChildForm(const quorv::TBitmap& bmp) {
+TChildForm* TMainForm::AddChildForm(const quorv::TBitmap& bmp, const QString& caption) {
   auto* child = new TChildForm;
+  child->setWindowTitle(caption);
   child->Image1->SetBitmap(bmp);
   child->FitImageToBitmap();
-  child->setWindowTitle(kUntitledPrefix + QString::number(CldCount));
-  ++CldCount;
   MdiArea->addSubWindow(child);
   child->show();
   MdiArea->setActiveSubWindow(child);
+  return child;
+}
+
+TChildForm* TMainForm::NewChildForm(const quorv::TBitmap& bmp) {
+  TChildForm* child = AddChildForm(bmp, kUntitledPrefix + QString::number(CldCount));
+  ++CldCount;
   return child;
 }
 

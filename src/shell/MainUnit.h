@@ -11,6 +11,8 @@
 #include "platform/graphics/NkDIB.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QActionGroup;
 class QFileDialog;
 class QLabel;
@@ -114,8 +116,6 @@ class TMainForm : public QMainWindow {
   void MenuExitClick();
   void MenuCaptActiveClick();
   void MenuCaptDesktopClick();
-  // Saves the given image window (the active one when none is given) under a new name.
-  void MenuSaveAsClick(TChildForm* target = nullptr);
 
   // Image documents: undo, cuts and region mosaic.
   void MenuUndoClick();
@@ -142,11 +142,29 @@ class TMainForm : public QMainWindow {
   void MenuGrayScaleClick(QAction* Sender);
   void MenuNegaPosiClick();
 
+  // Files: opening, saving, dropped files.
+  void OpenImageFile(const QString& fileName);
+  void MenuOpenClick();
+  // Saves the given image window (the active one when none is given) to its file.
+  void MenuSaveClick(TChildForm* target = nullptr);
+  // Saves the given image window (the active one when none is given) under a new name.
+  void MenuSaveAsClick(TChildForm* target = nullptr);
+  // Opens dropped files in order; the first error ends the loop and is reported.
+  void OpenDroppedFiles(const QStringList& files);
+
  protected:
   bool event(QEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  // A new image window with the caption, showing a copy of bmp at 1:1, made the
+  // active window.
+  TChildForm* AddChildForm(const quorv::TBitmap& bmp, const QString& caption);
+  void ConnectFileCommands();
+  void MenuSaveActiveClick();
+  void MenuSaveAsActiveClick();
   void BuildMenus();
   void BuildToolbar();
   void BuildWindowMenuList();

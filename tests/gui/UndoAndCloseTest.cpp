@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "GuiTestSupport.h"
 #include "ImageWindowTestSupport.h"
+#include "files/ImageFiles.h"
 
 using namespace testimg;
 
@@ -23,6 +25,8 @@ class UndoAndCloseTest : public QObject {
   void undoWithoutWindowDoesNothing();
   void closePrompt_data();
   void closePrompt();
+  void titledWindowKeepsItsChangesWhenSaveAsIsCancelled();
+  void frameCloseSavesEachWindowItself();
   void savedWindowClosesWithoutQuestion();
   void frameCloseAbortKeepsEverything();
   void trayResidenceAsksNothing_data();
@@ -96,41 +100,79 @@ void UndoAndCloseTest::undoWithoutWindowDoesNothing() {
 
 void UndoAndCloseTest::closePrompt_data() {
   QTest::addColumn<int>("answer");
+  QTest::addColumn<QString>("saveAs");  // the file chosen in the save dialog; empty cancels
   QTest::addColumn<bool>("staysOpen");
-  QTest::addColumn<bool>("forceClose");
-  QTest::newRow("No") << int(QMessageBox::No) << false << true;
-  QTest::newRow("Abort") << int(QMessageBox::Abort) << true << false;
-  QTest::newRow("Yes, save dialog cancelled") << int(QMessageBox::Yes) << true << false;
+  QTest::newRow("No") << int(QMessageBox::No) << QString() << false;
+  QTest::newRow("Abort") << int(QMessageBox::Abort) << QString() << true;
+  QTest::newRow("Yes, save dialog cancelled") << int(QMessageBox::Yes) << QString() << true;
+  QTest::newRow("Yes, saved") << int(QMessageBox::Yes) << "shot.png" << false;
+  // A file name that begins with "新規" still counts as untitled.
+  QTest::newRow("Yes, saved as 新規メモ.png") << int(QMessageBox::Yes) << "新規メモ.png" << true;
 }
 
 void UndoAndCloseTest::closePrompt() {
   QFETCH(int, answer);
+  QFETCH(QString, saveAs);
   QFETCH(bool, staysOpen);
-  QFETCH(bool, forceClose);
+  QTemporaryDir dir;
   frame->Open(Pattern(4, 4));
-  QPointer<TChildForm> c = frame->Open(Pattern(4, 4));
+  QPointer<TChildForm> c = frame->Open(Pattern(5, 3));
   ScriptedPrompter prompter;
   prompter.messageAnswers.push_back(QMessageBox::StandardButton(answer));
-  if (answer == QMessageBox::Yes) prompter.fileAnswers.push_back(QString());  // cancelled
+  if (answer == QMessageBox::Yes)
+    prompter.fileAnswers.push_back(saveAs.isEmpty() ? QString() : dir.filePath(saveAs));
   frame->form->MenuCloseC->trigger();
   QCOMPARE(prompter.messages.size(), 1);
   QCOMPARE(prompter.messages[0].text, QString("[新規2] は保存されていません.保存しますか?"));
   QCOMPARE(prompter.messages[0].icon, QMessageBox::Question);
   QCOMPARE(prompter.messages[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort);
+  if (answer == QMessageBox::Yes) QCOMPARE(prompter.fileDialogTitles.size(), 1);
+  if (!saveAs.isEmpty())
+    QCOMPARE(quorv::LoadImageFile(dir.filePath(saveAs).toStdString()).Width(), 5);
   if (staysOpen) {
     QVERIFY(c);
     QVERIFY(!c->isMinimized());
-    QCOMPARE(c->ForceClose, forceClose);
-    QVERIFY(c->Modified);
+    QVERIFY(!c->ForceClose);
+    QCOMPARE(c->Modified, saveAs.isEmpty());
     QCOMPARE(frame->form->Children().size(), 2);
   } else {
     QTRY_VERIFY(!c);
     QCOMPARE(frame->form->Children().size(), 1);
   }
-  if (answer == QMessageBox::Yes) {
-    QEXPECT_FAIL("", "Save As is written with the file commands and not merged yet", Continue);
-    QCOMPARE(prompter.fileDialogTitles.size(), 1);
-  }
+  QCOMPARE(prompter.unexpected, 0);
+}
+
+void UndoAndCloseTest::titledWindowKeepsItsChangesWhenSaveAsIsCancelled() {
+  QTemporaryDir dir;
+  QPointer<TChildForm> c = frame->Open(Pattern(4, 4));
+  c->setWindowTitle("shot.png");
+  c->FileName = dir.filePath("shot.png");
+  ScriptedPrompter prompter;
+  prompter.messageAnswers.push_back(QMessageBox::Yes);
+  prompter.fileAnswers.push_back(QString());
+  c->close();
+  QVERIFY(c);
+  QVERIFY(c->Modified);
+  QVERIFY(!QFileInfo::exists(c->FileName));
+  QCOMPARE(prompter.unexpected, 0);
+}
+
+void UndoAndCloseTest::frameCloseSavesEachWindowItself() {
+  QTemporaryDir dir;
+  QPointer<TChildForm> a = frame->Open(Pattern(3, 3));
+  QPointer<TChildForm> b = frame->Open(Pattern(7, 2));
+  frame->form->MdiArea->setActiveSubWindow(a);
+  ScriptedPrompter prompter;
+  prompter.messageAnswers = {QMessageBox::Yes, QMessageBox::Yes};
+  prompter.fileAnswers = {dir.filePath("first.bmp"), dir.filePath("second.bmp")};
+  QVERIFY(frame->form->close());
+  QCOMPARE(prompter.messages.size(), 2);
+  // Each answer saved the window that asked (新規1 is 3 wide, 新規2 is 7 wide),
+  // whichever window was active.
+  const int firstWidth = prompter.messages[0].text.startsWith("[新規1]") ? 3 : 7;
+  QCOMPARE(quorv::LoadImageFile(dir.filePath("first.bmp").toStdString()).Width(), firstWidth);
+  QCOMPARE(quorv::LoadImageFile(dir.filePath("second.bmp").toStdString()).Width(), 10 - firstWidth);
+  QCOMPARE(prompter.unexpected, 0);
 }
 
 void UndoAndCloseTest::savedWindowClosesWithoutQuestion() {
