@@ -106,20 +106,17 @@ void TSizeChange::PictScaleChange() {
 }
 
 void TSizeChange::PictWidthChange() {
-  const double r = double(PictWidth->Value()) / OrgWidth;
-  {
-    const QSignalBlocker h(PictHeight), s(PictScale);
-    PictHeight->SetValue(Truncate(OrgHeight * r));
-    PictScale->SetValue(Truncate(r * 100));
-  }
-  PreviewSize();
+  FollowRatio(double(PictWidth->Value()) / OrgWidth, PictHeight, OrgHeight);
 }
 
 void TSizeChange::PictHeightChange() {
-  const double r = double(PictHeight->Value()) / OrgHeight;
+  FollowRatio(double(PictHeight->Value()) / OrgHeight, PictWidth, OrgWidth);
+}
+
+void TSizeChange::FollowRatio(double r, TSpinEdit* other, int32_t otherOrg) {
   {
-    const QSignalBlocker w(PictWidth), s(PictScale);
-    PictWidth->SetValue(Truncate(OrgWidth * r));
+    const QSignalBlocker o(other), s(PictScale);
+    other->SetValue(Truncate(otherOrg * r));
     PictScale->SetValue(Truncate(r * 100));
   }
   PreviewSize();

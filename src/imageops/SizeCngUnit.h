@@ -45,6 +45,9 @@ class TSizeChange : public QDialog {
   void PictScaleChange();
   void PictWidthChange();
   void PictHeightChange();
+  // After the width or height changed by the ratio r to the image's: the other of
+  // the two (whose original is otherOrg) and the scale follow.
+  void FollowRatio(double r, TSpinEdit* other, int32_t otherOrg);
   void PreviewSize();
   void BtnOverwriteClick();
   void BtnCopyNewClick();

@@ -15,12 +15,6 @@ using quorv::TPixelFormat;
 
 namespace {
 
-QAction* Action(TMainForm& f, const QString& name) {
-  for (QAction* a : f.findChildren<QAction*>(name))
-    if (a->objectName() == name) return a;
-  return nullptr;
-}
-
 // Which source pixel lands at (i, j) of a W x H source's result.
 using SourceOf = std::function<QPoint(int i, int j, int W, int H)>;
 

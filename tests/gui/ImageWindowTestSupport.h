@@ -2,9 +2,11 @@
 // desktop, and real mouse events on an image control.
 #pragma once
 
+#include <QAction>
 #include <QtTest>
 #include <memory>
 
+#include "controls/SpinEdit.h"
 #include "core/capture/FakeDesktop.h"
 #include "documents/ChildUnit.h"
 #include "shell/MainUnit.h"
@@ -67,6 +69,24 @@ inline void Drag(TChildForm* c, QPoint from, QPoint to) {
 inline quorv::TColorValue ColorOrWhite(const quorv::TBitmap& src, int x, int y) {
   if (x < 0 || y < 0 || x >= src.Width() || y >= src.Height()) return 0xFFFFFF;
   return src.ColorAt(x, y);
+}
+
+// A menu item or button of the frame by its name.
+inline QAction* Action(TMainForm& f, const QString& name) {
+  for (QAction* a : f.findChildren<QAction*>(name))
+    if (a->objectName() == name) return a;
+  return nullptr;
+}
+
+// Types text into a number box as a user would: select all, then the keys (an
+// empty text clears the box).
+inline void TypeInto(TSpinEdit* box, const QString& text) {
+  box->setFocus();
+  box->selectAll();
+  if (text.isEmpty())
+    QTest::keyClick(box, Qt::Key_Backspace);
+  else
+    QTest::keyClicks(box, text);
 }
 
 }  // namespace testimg

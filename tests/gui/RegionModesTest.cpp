@@ -25,22 +25,6 @@ void VerifyCut(const quorv::TBitmap& cut, const quorv::TBitmap& src, QRect r) {
         QFAIL(qPrintable(QString("pixel %1, %2 of the cut").arg(x).arg(y)));
 }
 
-QAction* Action(TMainForm& f, const QString& name) {
-  for (QAction* a : f.findChildren<QAction*>(name))
-    if (a->objectName() == name) return a;
-  return nullptr;
-}
-
-// Types text into a number box as a user would: select all, then the keys.
-void TypeInto(TSpinEdit* box, const QString& text) {
-  box->setFocus();
-  box->selectAll();
-  if (text.isEmpty())
-    QTest::keyClick(box, Qt::Key_Backspace);
-  else
-    QTest::keyClicks(box, text);
-}
-
 }  // namespace
 
 class RegionModesTest : public QObject {

@@ -13,19 +13,6 @@
 
 using namespace testimg;
 
-namespace {
-
-void TypeInto(TSpinEdit* box, const QString& text) {
-  box->setFocus();
-  box->selectAll();
-  if (text.isEmpty())
-    QTest::keyClick(box, Qt::Key_Backspace);
-  else
-    QTest::keyClicks(box, text);
-}
-
-}  // namespace
-
 class SizeChangeTest : public QObject {
   Q_OBJECT
  private slots:
