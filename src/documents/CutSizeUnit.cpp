@@ -5,9 +5,11 @@
 #include <QShowEvent>
 
 #include "controls/SpinEdit.h"
+#include "controls/WindowPlacement.h"
 
 TCutSize::TCutSize(QWidget* owner)
-    : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint) {
   setObjectName("CutSize");
   setWindowTitle("切り取りサイズ設定");
   QFont f = font();
@@ -48,6 +50,6 @@ void TCutSize::showEvent(QShowEvent* event) {
 }
 
 void TCutSize::FormShow() {
-  if (QWidget* frame = parentWidget()) move(frame->x() + 4, frame->y() + 4);
+  if (QWidget* frame = parentWidget()) PlaceFrameAt(*this, frame->pos() + QPoint(4, 4), *frame);
   Button2->setFocus();
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "controls/SpinEdit.h"
+#include "controls/WindowPlacement.h"
 #include "documents/ChildUnit.h"
 #include "imageops/PictFilters.h"
 #include "shell/Dialogs.h"
@@ -32,7 +33,8 @@ int Truncate(double v) {
 }  // namespace
 
 TSizeChange::TSizeChange(QWidget* owner)
-    : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint) {
   setObjectName("SizeChange");
   setWindowTitle("サイズ変更");
   QFont f = font();
@@ -177,9 +179,9 @@ void TSizeChange::done(int result) {
 
 void TMainForm::MenuResizeClick() {
   const auto dialog = std::make_unique<TSizeChange>(this);
-  // The top right corner sits 6 pixels inside the frame's; the window is created
-  // first so that its frame counts where the window system tells it in advance.
-  dialog->winId();
-  dialog->move(x() + frameGeometry().width() - dialog->frameGeometry().width() - 6, y() + 6);
+  // The dialog's top right corner sits 6 pixels inside the frame's.
+  PlaceFrameAt(*dialog,
+               QPoint(x() + frameGeometry().width() - FrameWidth(*dialog, *this) - 6, y() + 6),
+               *this);
   Prompter().ShowModal(*dialog);
 }
