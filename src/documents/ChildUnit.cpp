@@ -5,12 +5,14 @@
 #include <QScrollArea>
 #include <exception>
 
+#include "shell/CommandPictures.h"
 #include "shell/Dialogs.h"
 #include "shell/MainUnit.h"
 
 TChildForm::TChildForm(QWidget* parent) : QMdiSubWindow(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(kUntitledPrefix);
+  setWindowIcon(ProgramIcon());
   resize(444, 300);
 
   ScrollBox1 = new QScrollArea(this);

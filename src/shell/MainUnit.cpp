@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
+#include <QWindow>
 #include <exception>
 
 #include "documents/ChildUnit.h"
@@ -34,7 +35,7 @@ bool ClipboardHasPicture() {
 }  // namespace
 
 TMainForm::TMainForm(quorv::DesktopServices& desktop, QWidget* parent)
-    : QMainWindow(parent), desktop_(desktop) {
+    : QMainWindow(parent), desktop_(desktop), ScreenGrab1(desktop) {
   MainForm = this;
   setObjectName("MainForm");
   setWindowTitle("Quorvane Lite");
@@ -84,6 +85,7 @@ TMainForm::TMainForm(quorv::DesktopServices& desktop, QWidget* parent)
   On(MenuExit, &TMainForm::MenuExitClick);
   On(BtnExit, &TMainForm::MenuExitClick);
   ConnectFileCommands();
+  ConnectCaptureCommands();
   ConnectDocumentCommands();
   ConnectImageCommands();
 
@@ -103,6 +105,10 @@ void TMainForm::FormCreate() {
     if (!updateCommandsInstalled_) return;
     if (auto* child = qobject_cast<TChildForm*>(w)) child->FormActivate();
     UpdateCommands();
+  });
+  // Any change of the active window (also the frame itself or a dialog) refreshes them.
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+    if (updateCommandsInstalled_) UpdateCommands();
   });
   updateCommandsInstalled_ = true;
   CldCount = 1;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+#include "capture/ScreenGrab.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/NkDIB.h"
@@ -116,6 +117,13 @@ class TMainForm : public QMainWindow {
   void MenuExitClick();
   void MenuCaptActiveClick();
   void MenuCaptDesktopClick();
+  void MenuCaptSelectClick();
+  // Grabs the screen area of the picked window into a new image window (0: nothing).
+  void CaptureWindow(quorv::WindowId wnd);
+  // Minimises the application (with tray residence on, the frame hides instead).
+  void MinimizeApplication();
+  // Brings the frame back from minimised or hidden and to the foreground.
+  void RestoreApplication();
 
   // Image documents: undo, cuts and region mosaic.
   void MenuUndoClick();
@@ -163,6 +171,7 @@ class TMainForm : public QMainWindow {
   // active window.
   TChildForm* AddChildForm(const quorv::TBitmap& bmp, const QString& caption);
   void ConnectFileCommands();
+  void ConnectCaptureCommands();
   void MenuSaveActiveClick();
   void MenuSaveAsActiveClick();
   void BuildMenus();
@@ -188,6 +197,8 @@ class TMainForm : public QMainWindow {
   void ChangeDepth(quorv::TNkPixelFormat depth);
 
   quorv::DesktopServices& desktop_;
+  quorv::TScreenGrab ScreenGrab1;
+  Qt::WindowStates stateBeforeMinimize_ = Qt::WindowNoState;
   int ColDepth = 0;
   int CutSizeX = 32, CutSizeY = 32;
   QString HotKeyActiveWin, HotKeyDesktop, PictEditor;

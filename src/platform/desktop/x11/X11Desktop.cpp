@@ -220,6 +220,8 @@ void X11Desktop::BringToFront(WindowId w) {
   XSync(d_->tree.dpy(), False);
 }
 
+void X11Desktop::Sync() { XSync(d_->tree.dpy(), False); }
+
 void X11Desktop::SetTopmost(WindowId w, bool on) {
   const Window client = w ? d_->tree.ClientOf(w) : kNoWindow;
   if (client == kNoWindow || client == d_->tree.root()) return;
