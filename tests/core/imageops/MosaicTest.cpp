@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "core/imageops/RandomImages.h"
+#include "core/imageops/TestImages.h"
 #include "imageops/Convolve3x3Kernels.h"
 #include "imageops/Mosaic.h"
 #include "imageops/PictFilters.h"
@@ -13,6 +13,8 @@ namespace {
 
 using testing::RandomBitmap;
 using testing::RandomInt;
+using testing::KernelSets;
+using testing::Uniform;
 
 // ---- References written from the description ----
 
@@ -68,19 +70,6 @@ TBitmap RefPixelate(const TBitmap& src, int block) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) out.SetValue(x, y, grid[size_t(y)][size_t(x)]);
   return out;
-}
-
-TBitmap Uniform(int w, int h, TColorValue c) {
-  TBitmap b(w, h, TPixelFormat::pf24bit);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b.SetValue(x, y, c);
-  return b;
-}
-
-std::vector<TKernelSet> KernelSets() {
-  std::vector<TKernelSet> sets = {TKernelSet::Portable};
-  if (BestKernelSet() == TKernelSet::Avx2) sets.push_back(TKernelSet::Avx2);
-  return sets;
 }
 
 TBitmap Convolved(TKernelSet set, TBitmap b, const TKernel3x3& k, int divisor) {
