@@ -1,0 +1,21 @@
+// Subcommands of quorvmini-cli. Each takes its arguments after the subcommand name
+// and returns the exit status; a TUsageError means the arguments were wrong (exit 2),
+// any other exception a failure (exit 1).
+#pragma once
+
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace quorv::cli {
+
+struct TUsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+int RunConvert(std::span<const std::string> args);
+int RunInfo(std::span<const std::string> args);
+// Pixel operations on a file (defined in Edit.cpp).
+int RunEdit(std::span<const std::string> args);
+
+}  // namespace quorv::cli

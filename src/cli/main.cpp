@@ -1,0 +1,63 @@
+// quorvmini-cli: the program's image core from the command line.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+
+namespace {
+
+using namespace quorv::cli;
+
+struct TCommand {
+  const char* name;
+  int (*run)(std::span<const std::string>);
+  const char* usage;
+};
+
+// One row per subcommand.
+constexpr TCommand kCommands[] = {
+    {"convert", RunConvert, "convert IN OUT   decode IN and write OUT, formats by extension"},
+    {"info", RunInfo, "info FILE        print WIDTH HEIGHT BITS PALETTE_ENTRIES"},
+};
+
+void PrintHelp(std::FILE* to) {
+  std::fprintf(to, "Usage: quorvmini-cli COMMAND ARGS...\n       quorvmini-cli --help | --version\n\nCommands:\n");
+  for (const TCommand& c : kCommands) std::fprintf(to, "  %s\n", c.usage);
+  std::fprintf(to, "\nImage files: .bmp, .jpg, .gif, .png (chosen by extension).\n");
+}
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "quorvmini-cli: %s\nTry 'quorvmini-cli --help'.\n", message.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return UsageError("no command given");
+  const std::string command = argv[1];
+  if (command == "--help" || command == "-h") {
+    PrintHelp(stdout);
+    return 0;
+  }
+  if (command == "--version") {
+    std::printf("quorvmini-cli 1.0.0.0\n");
+    return 0;
+  }
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  for (const TCommand& c : kCommands) {
+    if (command != c.name) continue;
+    try {
+      return c.run(args);
+    } catch (const TUsageError& e) {
+      return UsageError(e.what());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "quorvmini-cli: %s\n", e.what());
+      return 1;
+    }
+  }
+  return UsageError("unknown command '" + command + "'");
+}

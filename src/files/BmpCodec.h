@@ -1,0 +1,22 @@
+// BMP files: reading every common variant, writing the bitmap's own pixel format.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/graphics/Bitmap.h"
+
+namespace quorv {
+
+// Decodes a BMP file: 1, 2, 4 and 8 bits with palette (2 bits arrive as 4), 16 bits
+// (arrive as 24), 24 and 32 bits; OS/2 1.x and 2.x, INFO, V4 and V5 headers;
+// bit-field masks; RLE4 and RLE8; top-down and bottom-up rows. Alpha is ignored.
+// Throws std::runtime_error naming what is wrong with the data.
+TBitmap DecodeBmp(std::span<const uint8_t> data);
+
+// Encodes the bitmap with a BITMAPINFOHEADER, bottom-up, uncompressed: 1, 4 and
+// 8 bits with their palette, 24 bits, and 32 bits (B, G, R, 0) for pf32bit and pfDevice.
+std::vector<uint8_t> EncodeBmp(const TBitmap& bmp);
+
+}  // namespace quorv

@@ -1,0 +1,163 @@
+#include "files/ImageFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <stdexcept>
+
+#include "files/BmpCodec.h"
+#include "files/GifCodec.h"
+#include "files/JpegCodec.h"
+#include "files/PngCodec.h"
+
+namespace quorv {
+
+const char* const kSupportedExtensions = ".bmp, .jpg, .gif, .png";
+
+namespace {
+
+std::string Quoted(const std::filesystem::path& p) { return "\"" + p.string() + "\""; }
+
+std::runtime_error SystemError(const std::string& what, int err) {
+  return std::runtime_error(what + ": " + std::strerror(err));
+}
+
+// Closes a descriptor once.
+struct TFd {
+  int fd = -1;
+  ~TFd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+std::string AsciiUpper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return out;
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& fileName) {
+  TFd f{::open(fileName.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (f.fd < 0) throw SystemError("cannot open", errno);
+  struct stat st {};
+  if (::fstat(f.fd, &st) != 0) throw SystemError("cannot read", errno);
+  if (!S_ISREG(st.st_mode)) throw std::runtime_error("not a regular file");
+  std::vector<uint8_t> data(size_t(st.st_size));
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::read(f.fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw SystemError("cannot read", errno);
+    if (n == 0) break;
+    done += size_t(n);
+  }
+  data.resize(done);
+  return data;
+}
+
+void WriteAll(int fd, std::span<const uint8_t> bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw SystemError("cannot write", errno);
+    done += size_t(n);
+  }
+}
+
+}  // namespace
+
+std::string UpperExtension(std::string_view fileName) {
+  const size_t slash = fileName.find_last_of('/');
+  const std::string_view name = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot == std::string_view::npos) return {};
+  return AsciiUpper(name.substr(dot));
+}
+
+TImageFormat FormatOfExtension(std::string_view extension) {
+  const std::string ext = AsciiUpper(extension);
+  if (ext == ".BMP") return TImageFormat::Bmp;
+  if (ext == ".JPG") return TImageFormat::Jpeg;
+  if (ext == ".GIF") return TImageFormat::Gif;
+  if (ext == ".PNG") return TImageFormat::Png;
+  return TImageFormat::None;
+}
+
+bool IsWritableExtension(std::string_view extension) {
+  return FormatOfExtension(extension) != TImageFormat::None;
+}
+
+TBitmap DecodeImage(std::span<const uint8_t> data, TImageFormat format) {
+  switch (format) {
+    case TImageFormat::Bmp: return DecodeBmp(data);
+    case TImageFormat::Jpeg: return DecodeJpeg(data);
+    case TImageFormat::Gif: return DecodeGif(data);
+    case TImageFormat::Png: return DecodePng(data);
+    case TImageFormat::None: break;
+  }
+  return TBitmap();
+}
+
+std::vector<uint8_t> EncodeImage(const TBitmap& bmp, std::string_view extension) {
+  switch (FormatOfExtension(extension)) {
+    case TImageFormat::Bmp: return EncodeBmp(bmp);
+    case TImageFormat::Jpeg: return EncodeJpeg(bmp);
+    case TImageFormat::Gif: return EncodeGif(bmp);
+    case TImageFormat::Png: return EncodePng(bmp);
+    case TImageFormat::None: break;
+  }
+  throw std::runtime_error("no image format has the extension \"" + std::string(extension) +
+                           "\"; images are saved as " + kSupportedExtensions);
+}
+
+TBitmap LoadImageFile(const std::filesystem::path& fileName) {
+  const TImageFormat format = FormatOfExtension(UpperExtension(fileName.string()));
+  if (format == TImageFormat::None) return TBitmap();
+  try {
+    return DecodeImage(ReadWholeFile(fileName), format);
+  } catch (const std::exception& e) {
+    throw std::runtime_error("cannot open image file " + Quoted(fileName) + ": " + e.what());
+  }
+}
+
+void SaveImageFile(const TBitmap& bmp, const std::filesystem::path& fileName) {
+  try {
+    WriteFileAtomically(fileName, EncodeImage(bmp, UpperExtension(fileName.string())));
+  } catch (const std::exception& e) {
+    throw std::runtime_error("cannot save image file " + Quoted(fileName) + ": " + e.what());
+  }
+}
+
+void WriteFileAtomically(const std::filesystem::path& fileName, std::span<const uint8_t> bytes) {
+  const std::filesystem::path dir = fileName.has_parent_path() ? fileName.parent_path() : ".";
+  std::random_device seed;
+  std::filesystem::path temp;
+  TFd f;
+  for (int attempt = 0; f.fd < 0; ++attempt) {
+    temp = dir / ("." + fileName.filename().string() + ".tmp" + std::to_string(seed()));
+    f.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (f.fd < 0 && (errno != EEXIST || attempt > 100)) throw SystemError("cannot create a file in " + Quoted(dir), errno);
+  }
+  try {
+    struct stat old {};
+    if (::stat(fileName.c_str(), &old) == 0 && ::fchmod(f.fd, old.st_mode & 07777) != 0)
+      throw SystemError("cannot set permissions", errno);
+    WriteAll(f.fd, bytes);
+    if (::fsync(f.fd) != 0) throw SystemError("cannot write", errno);
+    const int fd = f.fd;
+    f.fd = -1;
+    if (::close(fd) != 0) throw SystemError("cannot write", errno);
+    if (::rename(temp.c_str(), fileName.c_str()) != 0) throw SystemError("cannot replace the file", errno);
+  } catch (...) {
+    ::unlink(temp.c_str());
+    throw;
+  }
+}
+
+}  // namespace quorv

@@ -1,0 +1,204 @@
+#include "files/JpegCodec.h"
+
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
+#include <csetjmp>
+#include <stdexcept>
+#include <string>
+
+#include "files/ImageLimits.h"
+#include "platform/graphics/NkDIB.h"
+
+namespace quorv {
+namespace {
+
+constexpr int kQuality = 90;
+// A progressive file may carry any number of scans; real encoders use a dozen.
+constexpr unsigned kMaxScans = 1000;
+// Working memory libjpeg may use beyond the output rows (whole-image coefficient
+// buffers of progressive files).
+constexpr long kMaxWorkingMemory = 1L << 30;
+
+// libjpeg reports fatal errors through error_exit, which must not return: it jumps
+// back to the caller's setjmp with the message kept.
+struct TErrorManager {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void ErrorExit(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<TErrorManager*>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, err->message);
+  std::longjmp(err->jump, 1);
+}
+
+void Silent(j_common_ptr, int) {}
+
+void LimitScans(j_common_ptr cinfo) {
+  auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (d->is_decompressor && d->input_scan_number > int(kMaxScans)) {
+    auto* err = reinterpret_cast<TErrorManager*>(cinfo->err);
+    std::snprintf(err->message, sizeof err->message, "more than %u scans", kMaxScans);
+    std::longjmp(err->jump, 1);
+  }
+}
+
+void InitErrors(TErrorManager& err) {
+  jpeg_std_error(&err.pub);
+  err.pub.error_exit = ErrorExit;
+  err.pub.emit_message = Silent;
+  err.message[0] = '\0';
+}
+
+// CMYK as Adobe writes it (inverted) to B, G, R.
+void CmykRowToBgr(const uint8_t* in, uint8_t* out, int width, bool inverted) {
+  for (int x = 0; x < width; ++x, in += 4, out += 3) {
+    const int c = inverted ? in[0] : 255 - in[0], m = inverted ? in[1] : 255 - in[1],
+              y = inverted ? in[2] : 255 - in[2], k = inverted ? in[3] : 255 - in[3];
+    out[0] = uint8_t((y * k + 127) / 255);
+    out[1] = uint8_t((m * k + 127) / 255);
+    out[2] = uint8_t((c * k + 127) / 255);
+  }
+}
+
+class TDecoder {
+ public:
+  TDecoder() {
+    InitErrors(err_);
+    cinfo_.err = &err_.pub;
+    progress_.progress_monitor = LimitScans;
+  }
+  ~TDecoder() { jpeg_destroy_decompress(&cinfo_); }
+
+  // Returns false (with Message() set) when libjpeg raised an error.
+  bool Run(std::span<const uint8_t> data) {
+    if (setjmp(err_.jump)) return false;
+    jpeg_create_decompress(&cinfo_);
+    cinfo_.mem->max_memory_to_use = kMaxWorkingMemory;
+    cinfo_.progress = &progress_;
+    jpeg_mem_src(&cinfo_, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&cinfo_, TRUE);
+    CheckImageSize(cinfo_.image_width, cinfo_.image_height);
+    const bool cmyk = cinfo_.jpeg_color_space == JCS_CMYK || cinfo_.jpeg_color_space == JCS_YCCK;
+    cinfo_.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    jpeg_start_decompress(&cinfo_);
+    out_.Reset(int(cinfo_.output_width), int(cinfo_.output_height), TPixelFormat::pf24bit);
+    if (cmyk) row_.resize(size_t(cinfo_.output_width) * 4);
+    while (cinfo_.output_scanline < cinfo_.output_height) {
+      const int y = int(cinfo_.output_scanline);
+      JSAMPROW row = cmyk ? row_.data() : out_.ScanLine(y);
+      jpeg_read_scanlines(&cinfo_, &row, 1);
+      if (cmyk) CmykRowToBgr(row_.data(), out_.ScanLine(y), out_.Width(), cinfo_.saw_Adobe_marker);
+    }
+    jpeg_finish_decompress(&cinfo_);
+    return true;
+  }
+  const char* Message() const { return err_.message; }
+  TBitmap& Result() { return out_; }
+
+ private:
+  jpeg_decompress_struct cinfo_{};
+  TErrorManager err_{};
+  jpeg_progress_mgr progress_{};
+  TBitmap out_;
+  std::vector<uint8_t> row_;
+};
+
+// Destination manager appending to a vector.
+struct TVectorDest {
+  jpeg_destination_mgr pub;
+  std::vector<uint8_t>* out;
+};
+
+constexpr size_t kChunk = 1 << 16;
+
+void InitDest(j_compress_ptr cinfo) {
+  auto* d = reinterpret_cast<TVectorDest*>(cinfo->dest);
+  d->out->resize(kChunk);
+  d->pub.next_output_byte = d->out->data();
+  d->pub.free_in_buffer = kChunk;
+}
+
+boolean EmptyBuffer(j_compress_ptr cinfo) {
+  auto* d = reinterpret_cast<TVectorDest*>(cinfo->dest);
+  const size_t used = d->out->size();
+  d->out->resize(used * 2);
+  d->pub.next_output_byte = d->out->data() + used;
+  d->pub.free_in_buffer = d->out->size() - used;
+  return TRUE;
+}
+
+void TermDest(j_compress_ptr cinfo) {
+  auto* d = reinterpret_cast<TVectorDest*>(cinfo->dest);
+  d->out->resize(d->out->size() - d->pub.free_in_buffer);
+}
+
+class TEncoder {
+ public:
+  TEncoder() {
+    InitErrors(err_);
+    cinfo_.err = &err_.pub;
+    dest_.pub.init_destination = InitDest;
+    dest_.pub.empty_output_buffer = EmptyBuffer;
+    dest_.pub.term_destination = TermDest;
+    dest_.out = &out_;
+  }
+  ~TEncoder() { jpeg_destroy_compress(&cinfo_); }
+
+  bool Run(const TBitmap& bmp) {
+    if (setjmp(err_.jump)) return false;
+    jpeg_create_compress(&cinfo_);
+    cinfo_.dest = &dest_.pub;
+    cinfo_.image_width = JDIMENSION(bmp.Width());
+    cinfo_.image_height = JDIMENSION(bmp.Height());
+    const bool four = BitsPerPixel(bmp.PixelFormat()) == 32;
+    cinfo_.input_components = four ? 4 : 3;
+    cinfo_.in_color_space = four ? JCS_EXT_BGRX : JCS_EXT_BGR;
+    jpeg_set_defaults(&cinfo_);
+    jpeg_set_quality(&cinfo_, kQuality, TRUE);
+    jpeg_start_compress(&cinfo_, TRUE);
+    while (cinfo_.next_scanline < cinfo_.image_height) {
+      JSAMPROW row = const_cast<uint8_t*>(bmp.ScanLine(int(cinfo_.next_scanline)));
+      jpeg_write_scanlines(&cinfo_, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo_);
+    return true;
+  }
+  const char* Message() const { return err_.message; }
+  std::vector<uint8_t>& Result() { return out_; }
+
+ private:
+  jpeg_compress_struct cinfo_{};
+  TErrorManager err_{};
+  TVectorDest dest_{};
+  std::vector<uint8_t> out_;
+};
+
+}  // namespace
+
+TBitmap DecodeJpeg(std::span<const uint8_t> data) {
+  TDecoder decoder;
+  if (!decoder.Run(data)) throw std::runtime_error(std::string("invalid JPEG data: ") + decoder.Message());
+  return std::move(decoder.Result());
+}
+
+std::vector<uint8_t> EncodeJpeg(const TBitmap& bmp) {
+  if (bmp.Empty()) throw std::runtime_error("cannot encode an empty image as JPEG");
+  TBitmap direct;
+  const TBitmap* src = &bmp;
+  if (IsIndexed(bmp.PixelFormat())) {
+    TNkDIB dib(bmp);
+    dib.SetPixelFormat(TNkPixelFormat::nkPf24Bit);
+    direct = std::move(dib.Bitmap());
+    src = &direct;
+  }
+  TEncoder encoder;
+  if (!encoder.Run(*src)) throw std::runtime_error(std::string("JPEG encoding failed: ") + encoder.Message());
+  return std::move(encoder.Result());
+}
+
+}  // namespace quorv
