@@ -20,7 +20,13 @@ const char* const kSupportedExtensions = ".bmp, .jpg, .gif, .png";
 
 namespace {
 
-std::string Quoted(const std::filesystem::path& p) { return "\"" + p.string() + "\""; }
+// (Built by appending: gcc 12 warns falsely on "literal" + string at -O3.)
+std::string Quoted(const std::filesystem::path& p) {
+  std::string s(1, '"');
+  s += p.string();
+  s += '"';
+  return s;
+}
 
 std::runtime_error SystemError(const std::string& what, int err) {
   return std::runtime_error(what + ": " + std::strerror(err));
@@ -140,7 +146,11 @@ void WriteFileAtomically(const std::filesystem::path& fileName, std::span<const 
   std::filesystem::path temp;
   TFd f;
   for (int attempt = 0; f.fd < 0; ++attempt) {
-    temp = dir / ("." + fileName.filename().string() + ".tmp" + std::to_string(seed()));
+    std::string name(1, '.');
+    name += fileName.filename().string();
+    name += ".tmp";
+    name += std::to_string(seed());
+    temp = dir / name;
     f.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (f.fd < 0 && (errno != EEXIST || attempt > 100)) throw SystemError("cannot create a file in " + Quoted(dir), errno);
   }

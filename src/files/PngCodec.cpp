@@ -1,6 +1,7 @@
 #include "files/PngCodec.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,9 +13,11 @@
 namespace quorv {
 namespace {
 
-// zlib level and row filters of the encoder (see bench/ for the measurements that chose them).
+// Encoder settings. On screen pictures and photos alike, the Sub filter on every row
+// with zlib's default strategy at level 6 gave smaller files in less time than
+// choosing a filter per row (measured with bench/FilesBench.cpp).
 constexpr int kCompressionLevel = 6;
-constexpr int kFilters = PNG_ALL_FILTERS;
+constexpr int kFilters = PNG_FILTER_SUB;
 
 struct TIoState {
   std::span<const uint8_t> in;
@@ -146,6 +149,7 @@ class TEncoder {
     if (!info_) png_error(png_, "out of memory");
     png_set_write_fn(png_, &io_, WriteBytes, Flush);
     png_set_compression_level(png_, kCompressionLevel);
+    png_set_compression_strategy(png_, Z_DEFAULT_STRATEGY);
     png_set_filter(png_, PNG_FILTER_TYPE_BASE, kFilters);
     const TPixelFormat pf = bmp.PixelFormat();
     const int bits = BitsPerPixel(pf);

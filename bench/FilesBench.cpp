@@ -1,0 +1,68 @@
+// Codec and conversion speed on a 3840 x 2160 screenshot-like picture.
+#include <benchmark/benchmark.h>
+
+#include "ScreenImage.h"
+#include "files/BmpCodec.h"
+#include "files/GifCodec.h"
+#include "files/JpegCodec.h"
+#include "files/PngCodec.h"
+#include "platform/graphics/NkDIB.h"
+
+namespace quorv::bench {
+namespace {
+
+const TBitmap& Screen() {
+  static const TBitmap image = ScreenImage();
+  return image;
+}
+
+template <class Encode>
+void EncodeBench(benchmark::State& state, Encode encode) {
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const std::vector<uint8_t> out = encode(Screen());
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["file_bytes"] = double(bytes);
+}
+
+template <class Encode, class Decode>
+void DecodeBench(benchmark::State& state, Encode encode, Decode decode) {
+  const std::vector<uint8_t> file = encode(Screen());
+  for (auto _ : state) {
+    const TBitmap out = decode(file);
+    benchmark::DoNotOptimize(out.Bits());
+  }
+}
+
+void BmpWrite(benchmark::State& s) { EncodeBench(s, EncodeBmp); }
+void BmpRead(benchmark::State& s) { DecodeBench(s, EncodeBmp, DecodeBmp); }
+void JpegEncode(benchmark::State& s) { EncodeBench(s, EncodeJpeg); }
+void JpegDecode(benchmark::State& s) { DecodeBench(s, EncodeJpeg, DecodeJpeg); }
+void PngEncode(benchmark::State& s) { EncodeBench(s, EncodePng); }
+void PngDecode(benchmark::State& s) { DecodeBench(s, EncodePng, DecodePng); }
+void GifSave(benchmark::State& s) { EncodeBench(s, EncodeGif); }
+void GifDecode(benchmark::State& s) { DecodeBench(s, EncodeGif, DecodeGif); }
+
+void To8Bit(benchmark::State& state) {
+  for (auto _ : state) {
+    TNkDIB dib(Screen());
+    dib.SetPixelFormat(TNkPixelFormat::nkPf8Bit);
+    benchmark::DoNotOptimize(dib.Bitmap().Bits());
+  }
+}
+
+#define QUORV_BENCH(fn) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->MinTime(1.0)
+QUORV_BENCH(BmpWrite);
+QUORV_BENCH(BmpRead);
+QUORV_BENCH(JpegEncode);
+QUORV_BENCH(JpegDecode);
+QUORV_BENCH(PngEncode);
+QUORV_BENCH(PngDecode);
+QUORV_BENCH(To8Bit);
+QUORV_BENCH(GifSave);
+QUORV_BENCH(GifDecode);
+
+}  // namespace
+}  // namespace quorv::bench

@@ -1,0 +1,11 @@
+// A deterministic screenshot-like test picture: desktop, windows with title bars,
+// rows of anti-aliased "text", icons, a gradient and a photo-like area.
+#pragma once
+
+#include "platform/graphics/Bitmap.h"
+
+namespace quorv::bench {
+
+TBitmap ScreenImage(int width = 3840, int height = 2160);
+
+}  // namespace quorv::bench
