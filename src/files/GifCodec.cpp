@@ -39,8 +39,14 @@ struct TCloseDecoder {
   void operator()(GifFileType* g) const { DGifCloseFile(g, nullptr); }
 };
 
+// giflib's text for an error code (it has none for some codes).
+std::string ErrorText(int code) {
+  const char* text = code ? GifErrorString(code) : "damaged image data";
+  return text ? text : "error " + std::to_string(code);
+}
+
 void Check(GifFileType* gif, int result) {
-  if (result == GIF_ERROR) Fail(GifErrorString(gif->Error));
+  if (result == GIF_ERROR) Fail(ErrorText(gif->Error));
 }
 
 // The transparent index of a graphic-control extension, or -1.
@@ -87,7 +93,7 @@ TBitmap DecodeGif(std::span<const uint8_t> data) {
   TInput in{data};
   int err = 0;
   std::unique_ptr<GifFileType, TCloseDecoder> gif(DGifOpen(&in, ReadBytes, &err));
-  if (!gif) Fail(GifErrorString(err));
+  if (!gif) Fail(ErrorText(err));
   CheckImageSize(gif->SWidth, gif->SHeight);
   int transparent = -1;
   for (;;) {
@@ -144,14 +150,14 @@ std::vector<uint8_t> EncodeGif(const TBitmap& bmp) {
   std::vector<uint8_t> out;
   int err = 0;
   GifFileType* gif = EGifOpen(&out, WriteBytes, &err);
-  if (!gif) throw std::runtime_error(std::string("GIF encoding failed: ") + GifErrorString(err));
+  if (!gif) throw std::runtime_error("GIF encoding failed: " + ErrorText(err));
   bool ok = EGifPutScreenDesc(gif, img.Width(), img.Height(), 8, 0, map.get()) != GIF_ERROR &&
             EGifPutImageDesc(gif, 0, 0, img.Width(), img.Height(), false, nullptr) != GIF_ERROR;
   for (int y = 0; ok && y < img.Height(); ++y)
     ok = EGifPutLine(gif, const_cast<uint8_t*>(img.ScanLine(y)), img.Width()) != GIF_ERROR;
   int failure = ok ? 0 : gif->Error;
   if (EGifCloseFile(gif, &err) == GIF_ERROR && ok) ok = false, failure = err;
-  if (!ok) throw std::runtime_error(std::string("GIF encoding failed: ") + GifErrorString(failure));
+  if (!ok) throw std::runtime_error("GIF encoding failed: " + ErrorText(failure));
   return out;
 }
 

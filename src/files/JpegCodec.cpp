@@ -3,6 +3,7 @@
 // clang-format off
 #include <cstdio>
 #include <jpeglib.h>
+#include <jerror.h>
 // clang-format on
 
 #include <csetjmp>
@@ -36,7 +37,18 @@ void ErrorExit(j_common_ptr cinfo) {
   std::longjmp(err->jump, 1);
 }
 
-void Silent(j_common_ptr, int) {}
+// Warnings pass, except missing or garbled image data: such a file is refused rather
+// than padded out to its stated size (which a few bytes can make huge).
+void OnMessage(j_common_ptr cinfo, int level) {
+  if (level != -1) return;
+  switch (cinfo->err->msg_code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_MUST_RESYNC: ErrorExit(cinfo);
+    default: break;
+  }
+}
 
 void LimitScans(j_common_ptr cinfo) {
   auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
@@ -50,7 +62,7 @@ void LimitScans(j_common_ptr cinfo) {
 void InitErrors(TErrorManager& err) {
   jpeg_std_error(&err.pub);
   err.pub.error_exit = ErrorExit;
-  err.pub.emit_message = Silent;
+  err.pub.emit_message = OnMessage;
   err.message[0] = '\0';
 }
 

@@ -84,9 +84,14 @@ class TDecoder {
       ReadIndexed(int(w), int(h), depth);
     } else if (channels == 3) {
       out_.Reset(int(w), int(h), TPixelFormat::pf24bit);
-      ReadRows(out_.Bits(), out_.Stride());
+      ReadRows(size_t(w) * 3, [&](const uint8_t* row, int y) { std::memcpy(out_.ScanLine(y), row, size_t(w) * 3); });
     } else {
-      ReadComposited(int(w), int(h));
+      out_.Reset(int(w), int(h), TPixelFormat::pf24bit);
+      ReadRows(size_t(w) * 4, [&](const uint8_t* in, int y) {
+        uint8_t* o = out_.ScanLine(y);
+        for (int64_t x = 0; x < w; ++x, in += 4, o += 3)
+          o[0] = OverWhite(in[0], in[3]), o[1] = OverWhite(in[1], in[3]), o[2] = OverWhite(in[2], in[3]);
+      });
     }
     png_read_end(png_, nullptr);
     return true;
@@ -95,10 +100,24 @@ class TDecoder {
   TBitmap& Result() { return out_; }
 
  private:
-  void ReadRows(uint8_t* first, size_t stride) {
-    rows_.resize(size_t(png_get_image_height(png_, info_)));
-    for (size_t y = 0; y < rows_.size(); ++y) rows_[y] = first + y * stride;
+  // Hands each decoded row to take(row, y): straight from a one-row buffer, or, for
+  // interlaced images, once the whole image is in.
+  template <class Take>
+  void ReadRows(size_t rowBytes, Take take) {
+    const int h = int(png_get_image_height(png_, info_));
+    if (png_get_interlace_type(png_, info_) == PNG_INTERLACE_NONE) {
+      buffer_.resize(rowBytes);
+      for (int y = 0; y < h; ++y) {
+        png_read_row(png_, buffer_.data(), nullptr);
+        take(buffer_.data(), y);
+      }
+      return;
+    }
+    buffer_.resize(rowBytes * size_t(h));
+    rows_.resize(size_t(h));
+    for (size_t y = 0; y < rows_.size(); ++y) rows_[y] = buffer_.data() + y * rowBytes;
     png_read_image(png_, rows_.data());
+    for (int y = 0; y < h; ++y) take(rows_[size_t(y)], y);
   }
 
   void ReadIndexed(int w, int h, int depth) {
@@ -107,25 +126,13 @@ class TDecoder {
     int count = 0;
     png_get_PLTE(png_, info_, &pal, &count);
     for (int i = 0; i < count; ++i) out_.Palette().push_back(TRGBQuad{pal[i].blue, pal[i].green, pal[i].red, 0});
-    if (depth == 8) return ReadRows(out_.Bits(), out_.Stride());
-    buffer_.resize(size_t(w) * size_t(h));
-    ReadRows(buffer_.data(), size_t(w));
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) out_.SetValue(x, y, buffer_[size_t(y) * size_t(w) + size_t(x)]);
+    ReadRows(size_t(w), [&](const uint8_t* row, int y) {
+      for (int x = 0; x < w; ++x) out_.SetValue(x, y, row[x]);
+    });
   }
 
-  void ReadComposited(int w, int h) {
-    out_.Reset(w, h, TPixelFormat::pf24bit);
-    buffer_.resize(size_t(w) * size_t(h) * 4);
-    ReadRows(buffer_.data(), size_t(w) * 4);
-    for (int y = 0; y < h; ++y) {
-      const uint8_t* in = buffer_.data() + size_t(y) * size_t(w) * 4;
-      uint8_t* o = out_.ScanLine(y);
-      for (int x = 0; x < w; ++x, in += 4, o += 3)
-        o[0] = OverWhite(in[0], in[3]), o[1] = OverWhite(in[1], in[3]), o[2] = OverWhite(in[2], in[3]);
-    }
-  }
-
+  // Everything that owns memory is a member: an error longjmps out of Run, past the
+  // destructors of its locals.
   TIoState io_;
   png_structp png_ = nullptr;
   png_infop info_ = nullptr;

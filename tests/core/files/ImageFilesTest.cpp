@@ -158,6 +158,28 @@ TEST(ImageFiles, ImagesAboveThePixelLimitAreRefusedBeforeDecoding) {
   }
 }
 
+TEST(ImageFiles, TruncatedFilesAreRefused) {
+  TBitmap noisy(40, 30, TPixelFormat::pf24bit);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) noisy.SetValue(x, y, MakeColor(uint8_t(x * 6), uint8_t(y * 8), uint8_t(x * y)));
+  for (const char* ext : {".BMP", ".JPG", ".GIF", ".PNG"}) {
+    std::vector<uint8_t> data = EncodeImage(noisy, ext);
+    data.resize(data.size() / 2);
+    EXPECT_THROW(DecodeImage(data, FormatOfExtension(ext)), std::runtime_error) << ext;
+  }
+}
+
+// Inputs the fuzzers once found mishandled (an exception of the wrong type, a leak on
+// an error path, a few bytes claiming a huge picture) are refused with a message.
+TEST(ImageFiles, FormerFuzzFindingsAreRefused) {
+  const fs::path dir = fs::path(QUORV_FIXTURES) / "fuzz";
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const TImageFormat format = FormatOfExtension(UpperExtension(e.path().string()));
+    ASSERT_NE(format, TImageFormat::None) << e.path();
+    EXPECT_THROW(DecodeImage(ReadBytes(e.path()), format), std::runtime_error) << e.path();
+  }
+}
+
 // Runs a shell command line; false when it fails.
 bool Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 

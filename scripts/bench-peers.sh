@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Times our image code against the tools a user would otherwise reach for, on the same
+# generated 3840x2160 screenshot-like picture, and prints medians (ms) with ratios
+# (peer time / our time: above 1 means we are faster).
+#   1. in process: bench/quorv_bench (Google Benchmark) against Pillow in one Python process;
+#   2. whole commands: quorvmini-cli against ImageMagick `convert`, `vips` and a Pillow script.
+# Both tables are driven by the row lists below; add a row to time another operation.
+# Usage: scripts/bench-peers.sh [runs]   (default 5 runs per figure)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-5}
+
+# Peers come from Debian packages.
+missing=()
+for p in imagemagick libvips-tools python3-pil; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+python=/usr/bin/python3  # Debian's, which has python3-pil
+
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORV_GUI=OFF -DQUORV_TESTS=OFF >/dev/null
+cmake --build build-release -j2 --target quorvmini-cli quorv_bench quorv_bench_image >/dev/null
+cli=$(pwd)/build-release/src/cli/quorvmini-cli
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+build-release/bench/quorv_bench_image "$work/screen.bmp"
+for ext in png jpg; do "$cli" convert "$work/screen.bmp" "$work/screen.$ext"; done
+
+# ---- 1. In process -------------------------------------------------------------------
+# name | Google Benchmark name | Pillow statement (im: the picture; bmp/jpg/png: file bytes)
+inprocess_rows=(
+  "BMP write|BmpWrite|im.save(io.BytesIO(), 'BMP')"
+  "BMP read|BmpRead|Image.open(io.BytesIO(bmp)).load()"
+  "JPEG q90 encode|JpegEncode|im.save(io.BytesIO(), 'JPEG', quality=90)"
+  "JPEG decode|JpegDecode|Image.open(io.BytesIO(jpg)).load()"
+  "PNG encode|PngEncode|im.save(io.BytesIO(), 'PNG')"
+  "PNG decode|PngDecode|Image.open(io.BytesIO(png)).load()"
+  "24->8 bit palette|To8Bit|im.quantize(256, method=Image.Quantize.MEDIANCUT)"
+  "GIF save (whole)|GifSave|im.quantize(256, method=Image.Quantize.MEDIANCUT).save(io.BytesIO(), 'GIF')"
+)
+
+filter=$(printf '%s\n' "${inprocess_rows[@]}" | cut -d'|' -f2 | paste -sd'|')
+build-release/bench/quorv_bench --benchmark_filter="^($filter)/" --benchmark_repetitions="$runs" \
+  --benchmark_min_time=0.01 --benchmark_format=json >"$work/ours.json" 2>/dev/null
+
+printf '%s\n' "${inprocess_rows[@]}" | "$python" - "$work" "$runs" <<'PY'
+import io, json, statistics, sys, time
+from PIL import Image
+work, runs = sys.argv[1], int(sys.argv[2])
+rows = [line.rstrip('\n').split('|', 2) for line in sys.stdin if line.strip()]
+ours = {}
+for b in json.load(open(f'{work}/ours.json'))['benchmarks']:
+    if b.get('aggregate_name') == 'median':
+        ours[b['run_name'].split('/')[0]] = b['real_time']
+im = Image.open(f'{work}/screen.bmp'); im.load()
+files = {k: open(f'{work}/screen.{k}', 'rb').read() for k in ('bmp', 'jpg', 'png')}
+env = dict(Image=Image, io=io, im=im, **files)
+print(f"\nIn process, 3840x2160, median of {runs} (ms)")
+print(f"{'operation':<20}{'ours':>10}{'Pillow':>10}{'Pillow/ours':>13}")
+for name, bench, stmt in rows:
+    times = []
+    for _ in range(runs):
+        t = time.perf_counter(); eval(stmt, env); times.append((time.perf_counter() - t) * 1000)
+    p, o = statistics.median(times), ours.get(bench, float('nan'))
+    print(f"{name:<20}{o:>10.1f}{p:>10.1f}{p / o:>13.2f}")
+ours_png = None
+for b in json.load(open(f'{work}/ours.json'))['benchmarks']:
+    if b['run_name'].startswith('PngEncode') and 'file_bytes' in b:
+        ours_png = b['file_bytes']
+buf = io.BytesIO(); im.save(buf, 'PNG')
+print(f"PNG size: ours {ours_png:.0f} bytes, Pillow {len(buf.getvalue())} bytes, ratio {ours_png / len(buf.getvalue()):.3f}")
+PY
+
+# ---- 2. Whole commands ---------------------------------------------------------------
+# name | input | output | quorvmini-cli args | ImageMagick convert args | vips args | Pillow script
+# ({in} and {out} stand for the files; an empty cell skips that tool)
+command_rows=(
+  "BMP -> BMP|screen.bmp|out.bmp|convert {in} {out}|{in} {out}|copy {in} {out}|Image.open('{in}').save('{out}')"
+  "BMP -> JPEG q90|screen.bmp|out.jpg|convert {in} {out}|{in} -quality 90 {out}|copy {in} {out}[Q=90]|Image.open('{in}').save('{out}', quality=90)"
+  "JPEG -> BMP|screen.jpg|out.bmp|convert {in} {out}|{in} {out}|copy {in} {out}|Image.open('{in}').save('{out}')"
+  "BMP -> PNG|screen.bmp|out.png|convert {in} {out}|{in} {out}|copy {in} {out}|Image.open('{in}').save('{out}')"
+  "PNG -> BMP|screen.png|out.bmp|convert {in} {out}|{in} {out}|copy {in} {out}|Image.open('{in}').save('{out}')"
+  "BMP -> GIF|screen.bmp|out.gif|convert {in} {out}|{in} +dither -colors 256 {out}|copy {in} {out}|Image.open('{in}').quantize(256).save('{out}')"
+)
+
+# Median wall time in ms of a command run $runs times; "-" when it fails.
+median_ms() {
+  local times=() t0 t1
+  for ((i = 0; i < runs; i++)); do
+    t0=$(date +%s%N)
+    "$@" >/dev/null 2>&1 || { echo "-"; return; }
+    t1=$(date +%s%N)
+    times+=($(((t1 - t0) / 1000000)))
+  done
+  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
+}
+
+ratio() { [[ "$1" =~ ^[0-9]+$ && "$2" =~ ^[0-9]+$ && "$2" != 0 ]] && awk "BEGIN {printf \"%.2f\", $1/$2}" || echo "-"; }
+
+echo
+echo "Whole commands (process start to exit), 3840x2160, median of $runs (ms); ratio = peer / ours"
+printf '%-18s%8s%10s%8s%8s%8s%8s%8s\n' operation ours convert ratio vips ratio Pillow ratio
+cd "$work"
+for row in "${command_rows[@]}"; do
+  IFS='|' read -r name in out ours magick vips pillow <<<"$row"
+  sub() { local s=${1//\{in\}/$in}; echo "${s//\{out\}/$out}"; }
+  o=$(median_ms "$cli" $(sub "$ours"))
+  m=$([ -n "$magick" ] && median_ms convert $(sub "$magick") || echo "-")
+  v=$([ -n "$vips" ] && median_ms vips $(sub "$vips") || echo "-")
+  p=$([ -n "$pillow" ] && median_ms "$python" -c "from PIL import Image; $(sub "$pillow")" || echo "-")
+  printf '%-18s%8s%10s%8s%8s%8s%8s%8s\n' "$name" "$o" "$m" "$(ratio "$m" "$o")" "$v" "$(ratio "$v" "$o")" "$p" "$(ratio "$p" "$o")"
+done
