@@ -1,0 +1,12 @@
+// ImageList1: the 34 command pictures of the menus and the toolbar (indexes 0 to
+// 33), plus the program's own icon used for the window and the tray.
+#pragma once
+
+#include <QIcon>
+
+constexpr int kCommandPictureCount = 34;
+
+// The picture with the given index; an empty icon outside 0..33.
+QIcon CommandPicture(int index);
+// The program's icon (frame window, tray icon, About box).
+QIcon ProgramIcon();

@@ -1,0 +1,48 @@
+#include "shell/Dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+
+namespace {
+
+class InteractivePrompter final : public TPrompter {
+ public:
+  QMessageBox::StandardButton MessageDlg(QWidget* parent, const QString& text,
+                                         QMessageBox::Icon icon,
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton defaultButton) override {
+    QMessageBox box(icon, QApplication::applicationName(), text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+  }
+  bool ExecuteFileDialog(QFileDialog& dialog, QString& fileName) override {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    fileName = dialog.selectedFiles().first();
+    return true;
+  }
+  int ShowModal(QDialog& dialog) override { return dialog.exec(); }
+};
+
+InteractivePrompter interactive;
+TPrompter* current = &interactive;
+
+}  // namespace
+
+TPrompter& Prompter() { return *current; }
+
+TPrompter* SetPrompter(TPrompter* p) {
+  TPrompter* old = current;
+  current = p ? p : &interactive;
+  return old;
+}
+
+QMessageBox::StandardButton MessageDlg(QWidget* parent, const QString& text, QMessageBox::Icon icon,
+                                       QMessageBox::StandardButtons buttons,
+                                       QMessageBox::StandardButton defaultButton) {
+  return Prompter().MessageDlg(parent, text, icon, buttons, defaultButton);
+}
+
+void ShowError(QWidget* parent, const QString& message) {
+  MessageDlg(parent, message, QMessageBox::Critical, QMessageBox::Ok);
+}

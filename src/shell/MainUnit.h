@@ -1,0 +1,165 @@
+// TMainForm: the frame window. Every image lives in its own TChildForm inside the
+// frame's MDI area; the frame's commands act on the active image window.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+
+#include "platform/desktop/DesktopServices.h"
+#include "platform/graphics/Bitmap.h"
+
+class QAction;
+class QDragEnterEvent;
+class QDropEvent;
+class QActionGroup;
+class QFileDialog;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+class TChildForm;
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TMainForm(quorv::DesktopServices& desktop, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // Opens a copy of bmp in a new untitled image window "新規" + CldCount.
+  TChildForm* NewChildForm(const quorv::TBitmap& bmp);
+  // The active image window, or nullptr.
+  TChildForm* ActiveChild() const;
+  QList<TChildForm*> Children() const;
+  // Enables the undo command and its button (the image windows drive it).
+  void SetUndoEnabled(bool on);
+  // Writes text into panel 0 of the status bar.
+  void SetStatusText(const QString& text);
+  QString StatusText() const;
+  void UpdateCommands();
+
+  quorv::DesktopServices& Desktop() { return desktop_; }
+
+  // Public fields used across the program.
+  int CldCount = 1;
+  bool TrayIcon = false;
+
+  // Frame components other parts reach by name.
+  QMdiArea* MdiArea = nullptr;
+  QLabel* StatusPanel0 = nullptr;
+  QToolBar* TBToolbar1 = nullptr;
+  QFileDialog* OpenDialog1 = nullptr;
+  QFileDialog* SaveDialog1 = nullptr;
+
+  // Menus.
+  QMenu *F1 = nullptr, *C1 = nullptr, *E1 = nullptr, *O1 = nullptr, *Window1 = nullptr,
+        *H1 = nullptr;
+  QMenu *MenuCopyAs = nullptr, *MenuCUtSize = nullptr, *MenuRotate = nullptr,
+        *MenuReverse = nullptr, *MenuColDepth = nullptr, *MenuMono = nullptr,
+        *MenuOCR = nullptr, *MenuMozaik = nullptr, *H2 = nullptr;
+  QAction *MenuOpen = nullptr, *MenuSave = nullptr, *MenuSaveAs = nullptr, *MenuExit = nullptr;
+  QAction *MenuCaptActive = nullptr, *MenuCaptSelect = nullptr, *MenuCaptDesktop = nullptr;
+  QAction *MenuUndo = nullptr, *MenuCopy = nullptr, *MenuJPG = nullptr, *MenuPNG = nullptr,
+          *MenuGIF = nullptr, *MenuPaste = nullptr, *MenuCut = nullptr;
+  QAction *MenuCut16 = nullptr, *MenuCut24 = nullptr, *MenuCut32 = nullptr,
+          *MenuCutAs = nullptr;
+  QAction *MenuResize = nullptr, *MenuRotateL = nullptr, *MenuRotateR = nullptr,
+          *MenuReverseV = nullptr, *MenuReverseH = nullptr;
+  QAction *MenuC4bit = nullptr, *MenuC8bit = nullptr, *MenuC24bit = nullptr;
+  QAction *MenuGrayScale = nullptr, *MenuDither = nullptr, *N2B1 = nullptr,
+          *MenuOCRDark = nullptr, *MenuOCRNormal = nullptr, *MenuOCRLite = nullptr;
+  QAction *menuMozRough = nullptr, *menuMozFine = nullptr, *MenuBlue = nullptr,
+          *MenuBlueS = nullptr;
+  QAction *MenuNP = nullptr, *MenuPaint = nullptr;
+  QAction *MenuHotActiveWin = nullptr, *MenuHotDesktop = nullptr, *MenuTasktray = nullptr,
+          *MenuProperty = nullptr;
+  QAction *MenuTile = nullptr, *MenuCascade = nullptr, *MenuArrange = nullptr,
+          *MenuCloseC = nullptr;
+  QAction *MenuHContents = nullptr, *MenuHAbout = nullptr;
+
+  // Drop-down menus of the toolbar.
+  QMenu *PopupSize = nullptr, *PopupRorate = nullptr, *PopupReverse = nullptr,
+        *PopupColDepth = nullptr, *PopupMono = nullptr, *PopupMozik = nullptr, *OCR1 = nullptr;
+  QAction *SMenuCut16 = nullptr, *SMenuCut24 = nullptr, *SMenuCut32 = nullptr,
+          *SMenuCutAs = nullptr;
+  QAction *SMenuRotateL = nullptr, *SMenuRotateR = nullptr, *SMenuReverseV = nullptr,
+          *SMenuReverseH = nullptr;
+  QAction *PopC4bit = nullptr, *PopC8bit = nullptr, *PopC24bit = nullptr;
+  QAction *SMenuGrayScale = nullptr, *SMenuDither = nullptr, *SMenuMono = nullptr,
+          *SMenuOCRDark = nullptr, *SMEnuOCRNormal = nullptr, *SMenuOCRLite = nullptr;
+  QAction *SMenuMozRough = nullptr, *SMenuMozFine = nullptr, *SMenuBlue = nullptr,
+          *S1 = nullptr;
+
+  // Toolbar buttons.
+  QAction *BtnOpen = nullptr, *BtnSave = nullptr, *BtnSaveAs = nullptr;
+  QAction *BtnCaptActive = nullptr, *BtnCaptSelect = nullptr, *BtnCaptDesktop = nullptr;
+  QAction *BtnCopy = nullptr, *BtnPaste = nullptr;
+  QAction *BtnUndo = nullptr, *BtnCut = nullptr, *BtnCutSize = nullptr, *BtnResize = nullptr,
+          *BtnRotate = nullptr, *BtnReverse = nullptr, *BtnColDepth = nullptr,
+          *BtnMono = nullptr, *BtnMozik = nullptr;
+  QAction* BtnPaint = nullptr;
+  QAction *BtnTile = nullptr, *BtnCascade = nullptr, *BtnArrange = nullptr,
+          *BtnCloseC = nullptr;
+  QAction* BtnExit = nullptr;
+
+  // Commands.
+  void E1Click();
+  void PopupColDepthPopup();
+  void MenuTileClick();
+  void MenuCascadeClick();
+  void MenuArrangeClick();
+  void MenuCloseCClick();
+  void MenuExitClick();
+  void MenuCaptActiveClick();
+  void MenuCaptDesktopClick();
+
+  // Files: opening, saving, dropped files.
+  void OpenImageFile(const QString& fileName);
+  void MenuOpenClick();
+  // Saves the given image window (the active one when none is given) to its file.
+  void MenuSaveClick(TChildForm* target = nullptr);
+  // Saves the given image window (the active one when none is given) under a new name.
+  void MenuSaveAsClick(TChildForm* target = nullptr);
+  // Opens dropped files in order; the first error ends the loop and is reported.
+  void OpenDroppedFiles(const QStringList& files);
+
+ protected:
+  bool event(QEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  // A new image window with the caption, showing a copy of bmp at 1:1, made the
+  // active window.
+  TChildForm* AddChildForm(const quorv::TBitmap& bmp, const QString& caption);
+  void ConnectFileCommands();
+  void MenuSaveActiveClick();
+  void MenuSaveAsActiveClick();
+  void BuildMenus();
+  void BuildToolbar();
+  void BuildWindowMenuList();
+  void FormCreate();
+  bool FormCloseQuery();
+  bool CanOverwrite() const;
+  void AppHint(const QString& hint);
+  // Runs a command; an error is shown in the error box and the program goes on.
+  void Guarded(const std::function<void()>& command);
+  // Connects an action to a command, guarded.
+  void On(QAction* action, void (TMainForm::*handler)());
+  // The shared sequence of the active-window and desktop captures.
+  void CaptureWithGrabber(bool activeWindow);
+
+  quorv::DesktopServices& desktop_;
+  int ColDepth = 0;
+  int CutSizeX = 32, CutSizeY = 32;
+  QString HotKeyActiveWin, HotKeyDesktop, PictEditor;
+  QActionGroup *cutSizeGroup_ = nullptr, *popupSizeGroup_ = nullptr;
+  QActionGroup *depthGroup_ = nullptr, *popDepthGroup_ = nullptr;
+  QList<QAction*> windowListActions_;
+  bool updateCommandsInstalled_ = false;
+};
+
+// The frame, reached by the image windows and dialogs.
+extern TMainForm* MainForm;

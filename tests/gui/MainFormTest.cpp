@@ -1,0 +1,348 @@
+// The frame: menus, toolbar, command states, image window numbering, window commands.
+#include <QAction>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include "GuiTestSupport.h"
+#include "core/capture/FakeDesktop.h"
+#include "documents/ChildUnit.h"
+#include "shell/MainUnit.h"
+
+using quorv::test::FakeDesktop;
+
+namespace {
+
+quorv::TBitmap Picture(int w, int h) { return quorv::TBitmap(w, h, quorv::TPixelFormat::pf24bit); }
+
+QAction* Find(TMainForm& f, const char* name) {
+  for (QAction* a : f.findChildren<QAction*>(name))
+    if (a->objectName() == name) return a;
+  return nullptr;
+}
+
+QStringList Captions(const QMenu* menu) {
+  QStringList list;
+  for (QAction* a : menu->actions()) list << (a->isSeparator() ? QString("-") : a->text());
+  return list;
+}
+
+}  // namespace
+
+class MainFormTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    desktop = std::make_unique<FakeDesktop>();
+    form = std::make_unique<TMainForm>(*desktop);
+    form->show();
+  }
+  void cleanup() {
+    form.reset();
+    desktop.reset();
+  }
+
+  void menuCaptionsAndOrder();
+  void menuItems_data();
+  void menuItems();
+  void toolbar_data();
+  void toolbar();
+  void dropDownMenus();
+  void commandStates_data();
+  void commandStates();
+  void captionsAreNumberedAndNeverReused();
+  void hintsGoToStatusPanel();
+  void windowCommands();
+  void windowMenuListsImageWindows();
+  void radioItemsToggleWithinTheirOwnMenu();
+  void depthMarksFollowActiveImage();
+
+ private:
+  std::unique_ptr<FakeDesktop> desktop;
+  std::unique_ptr<TMainForm> form;
+};
+
+void MainFormTest::menuCaptionsAndOrder() {
+  QStringList top;
+  for (QAction* a : form->menuBar()->actions()) top << a->text();
+  QCOMPARE(top, QStringList({"ファイル(&F)", "キャプチャ(&C)", "編集(&E)", "オプション(&O)",
+                             "ウィンドウ(&W)", "ヘルプ(&H)"}));
+  QCOMPARE(Captions(form->F1),
+           QStringList({"開く(&O)...", "上書き保存(&S)", "名前をつけて保存(&A)...", "-", "終了(&X)"}));
+  QCOMPARE(Captions(form->C1), QStringList({"アクティブウィンドウ(&A)", "ウィンドウを選択(&S)",
+                                            "デスクトップ全体(&D)"}));
+  QCOMPARE(Captions(form->E1),
+           QStringList({"元に戻す(&U)", "-", "コピー(&C)", "形式を選択してコピー", "貼り付け(&P)", "-",
+                        "切り取り(&T)", "サイズ切り取り", "サイズ変更(&S)...", "回転(&R)", "反転(&C)",
+                        "増減色(&L)", "モノクロ化(&M)", "範囲をモザイク化(&Z)", "ネガポジ反転(&N)", "-",
+                        "外部画像エディタの起動"}));
+  QCOMPARE(Captions(form->MenuCopyAs), QStringList({"&Jpeg", "&PNG", "&GIF"}));
+  QCOMPARE(Captions(form->MenuCUtSize), QStringList({"&16✕16", "&24✕24", "&32✕32", "指定(&N)..."}));
+  QCOMPARE(Captions(form->MenuRotate), QStringList({"左90度(&L)", "右90度(&R)"}));
+  QCOMPARE(Captions(form->MenuReverse), QStringList({"上下反転(&V)", "左右反転(&H)"}));
+  QCOMPARE(Captions(form->MenuColDepth), QStringList({"&4bit", "&8bit", "&24bit"}));
+  QCOMPARE(Captions(form->MenuMono),
+           QStringList({"グレースケール(&G)", "ディザリング(&Z)", "単純2値化(&B)", "&OCR化"}));
+  QCOMPARE(Captions(form->MenuOCR), QStringList({"濃いめ(&D)", "中間(&M)", "薄め(&L)"}));
+  QCOMPARE(Captions(form->MenuMozaik), QStringList({"荒くモザイク(&R)", "細かくモザイク(&D)",
+                                                    "ぼかし(&B)", "強くほかし(&S)"}));
+  QCOMPARE(Captions(form->O1), QStringList({"ホットキー(&K)", "タスクトレイ常駐(&T)", "設定(&P)..."}));
+  QCOMPARE(Captions(form->H2), QStringList({"アクティブウィンドウ(&A)", "デスクトップ全体(&D)"}));
+  QCOMPARE(Captions(form->Window1),
+           QStringList({"並べて表示(&T)", "重ねて表示(&C)", "整列(&A)", "-", "フォームを閉じる(&C)"}));
+  QCOMPARE(Captions(form->H1), QStringList({"目次(&C)...", "Quorvminiについて(&A)"}));
+}
+
+// name, shortcut, has picture, enabled at start, visible
+void MainFormTest::menuItems_data() {
+  QTest::addColumn<QString>("shortcut");
+  QTest::addColumn<bool>("picture");
+  QTest::addColumn<bool>("enabled");
+  QTest::addColumn<bool>("visible");
+  struct Row {
+    const char* name;
+    const char* shortcut;
+    bool picture, enabled, visible;
+  };
+  const Row rows[] = {
+      {"MenuOpen", "", true, true, true},         {"MenuSave", "Ctrl+S", true, false, true},
+      {"MenuSaveAs", "", true, false, true},      {"MenuExit", "", true, true, true},
+      {"MenuCaptActive", "", true, true, true},   {"MenuCaptSelect", "", true, true, true},
+      {"MenuCaptDesktop", "", true, true, true},  {"MenuUndo", "Ctrl+Z", true, false, true},
+      {"MenuCopy", "Ctrl+C", true, false, true},  {"MenuCopyAs", "", false, false, true},
+      {"MenuPaste", "Ctrl+V", true, false, true}, {"MenuCut", "", true, false, true},
+      {"MenuCUtSize", "", true, false, true},     {"MenuResize", "", true, false, true},
+      {"MenuRotate", "", true, false, true},      {"MenuReverse", "", true, false, true},
+      {"MenuColDepth", "", true, false, true},    {"MenuMono", "", true, false, true},
+      {"MenuGrayScale", "", true, true, true},    {"MenuDither", "", true, true, true},
+      {"N2B1", "", false, true, false},           {"MenuOCR", "", true, true, true},
+      {"MenuMozaik", "", true, false, true},      {"MenuNP", "", false, false, false},
+      {"MenuPaint", "", true, false, true},       {"MenuProperty", "", true, true, true},
+      {"MenuTile", "", true, false, true},        {"MenuCascade", "", true, false, true},
+      {"MenuArrange", "", true, false, true},     {"MenuCloseC", "", true, false, true},
+      {"MenuHContents", "", true, true, true},    {"MenuHAbout", "", true, true, true},
+      {"MenuTasktray", "", false, true, true},    {"MenuHotActiveWin", "", false, true, true},
+  };
+  for (const Row& r : rows)
+    QTest::newRow(r.name) << QString(r.shortcut) << r.picture << r.enabled << r.visible;
+}
+
+void MainFormTest::menuItems() {
+  QFETCH(QString, shortcut);
+  QFETCH(bool, picture);
+  QFETCH(bool, enabled);
+  QFETCH(bool, visible);
+  QAction* a = Find(*form, QTest::currentDataTag());
+  QVERIFY(a);
+  QCOMPARE(a->shortcut().toString(), shortcut);
+  QCOMPARE(!a->icon().isNull(), picture);
+  QCOMPARE(a->isEnabled(), enabled);
+  QCOMPARE(a->isVisible(), visible);
+}
+
+void MainFormTest::toolbar_data() {
+  QTest::addColumn<QString>("hint");
+  QTest::addColumn<bool>("enabled");
+  QTest::addColumn<QString>("dropDown");
+  struct Row {
+    const char* name;
+    const char* hint;
+    bool enabled;
+    const char* dropDown;
+  };
+  const Row rows[] = {
+      {"BtnOpen", "画像ファイルを開く.", true, ""},
+      {"BtnSave", "画像を上書き保存する.", false, ""},
+      {"BtnSaveAs", "画像に名前をつけて保存する.", false, ""},
+      {"BtnCaptActive", "アクティブウィンドウをキャプチャする.", true, ""},
+      {"BtnCaptSelect", "ウィンドウを選択してキャプチャする.", true, ""},
+      {"BtnCaptDesktop", "デスクトップ全体をキャプチャする.", true, ""},
+      {"BtnCopy", "画像をコピーする.", false, ""},
+      {"BtnPaste", "画像を新規ウィンドウに貼り付ける.", false, ""},
+      {"BtnUndo", "元に戻す.", false, ""},
+      {"BtnCut", "範囲を指定して切り取る.", false, ""},
+      {"BtnCutSize", "指定したサイズで切り取り.", false, "PopupSize"},
+      {"BtnResize", "画像のサイズを変更する.", false, ""},
+      {"BtnRotate", "画像を回転する.", false, "PopupRorate"},
+      {"BtnReverse", "画像を反転する.", false, "PopupReverse"},
+      {"BtnColDepth", "画像の色数を変更する.", false, "PopupColDepth"},
+      {"BtnMono", "画像をモノクロ化する", false, "PopupMono"},
+      {"BtnMozik", "範囲を指定して画像にモザイクを掛ける.", false, "PopupMozik"},
+      {"BtnPaint", "外部画像エディタを起動する", false, ""},
+      {"BtnTile", "ウィンドウを並べて表示する.", true, ""},
+      {"BtnCascade", "ウィンドウを重ねて表示する.", true, ""},
+      {"BtnArrange", "ウィンドウを整列する.", true, ""},
+      {"BtnCloseC", "現在のウィンドウを閉じる.", true, ""},
+      {"BtnExit", "終了する.", true, ""},
+  };
+  for (const Row& r : rows)
+    QTest::newRow(r.name) << QString(r.hint) << r.enabled << QString(r.dropDown);
+}
+
+void MainFormTest::toolbar() {
+  QFETCH(QString, hint);
+  QFETCH(bool, enabled);
+  QFETCH(QString, dropDown);
+  QAction* a = Find(*form, QTest::currentDataTag());
+  QVERIFY(a);
+  QCOMPARE(a->toolTip(), hint);
+  QCOMPARE(a->statusTip(), hint);
+  QCOMPARE(a->isEnabled(), enabled);
+  QVERIFY(!a->icon().isNull());
+  QCOMPARE(a->menu() ? a->menu()->objectName() : QString(), dropDown);
+  auto* button = qobject_cast<QToolButton*>(form->TBToolbar1->widgetForAction(a));
+  QVERIFY(button);
+  if (!dropDown.isEmpty()) QCOMPARE(button->popupMode(), QToolButton::InstantPopup);
+}
+
+void MainFormTest::dropDownMenus() {
+  // The order of the buttons, with the bars between them.
+  QStringList order;
+  for (QAction* a : form->TBToolbar1->actions()) order << (a->isSeparator() ? "|" : a->objectName());
+  QCOMPARE(order.join(' '),
+           QString("BtnOpen BtnSave BtnSaveAs | BtnCaptActive BtnCaptSelect BtnCaptDesktop | "
+                   "BtnCopy BtnPaste | BtnUndo BtnCut BtnCutSize BtnResize BtnRotate BtnReverse "
+                   "BtnColDepth BtnMono BtnMozik | BtnPaint | BtnTile BtnCascade BtnArrange "
+                   "BtnCloseC | BtnExit"));
+  QVERIFY(!form->TBToolbar1->isMovable());
+  QVERIFY(!form->TBToolbar1->isFloatable());
+  QCOMPARE(Captions(form->PopupSize), QStringList({"&16✕16", "&24✕24", "&32✕32", "指定(&N)..."}));
+  QCOMPARE(Captions(form->PopupRorate), QStringList({"左90度(&L)", "右90度(&R)"}));
+  QCOMPARE(Captions(form->PopupReverse), QStringList({"上下反転(&V)", "左右反転(&H)"}));
+  QCOMPARE(Captions(form->PopupColDepth), QStringList({"&4bit", "&8bit", "&24bit"}));
+  QCOMPARE(Captions(form->PopupMono), QStringList({"グレースケール(&G)", "ディザリング(&Z)",
+                                                   "単純2値化(&B)", "&OCR化"}));
+  QVERIFY(form->SMenuMono->isVisible());
+  QCOMPARE(Captions(form->OCR1), QStringList({"濃いめ(&D)", "中間(&M)", "薄め(&L)"}));
+  QCOMPARE(Captions(form->PopupMozik), QStringList({"荒くモザイク(&R)", "細かくモザイク(&D)",
+                                                    "ぼかし(&B)", "強くぼかし(&S)"}));
+}
+
+// The enabling table for 0, 1 and 2 windows, titled or untitled.
+void MainFormTest::commandStates_data() {
+  QTest::addColumn<int>("windows");
+  QTest::addColumn<bool>("titled");
+  QTest::newRow("none") << 0 << false;
+  QTest::newRow("one untitled") << 1 << false;
+  QTest::newRow("one titled") << 1 << true;
+  QTest::newRow("two") << 2 << false;
+}
+
+void MainFormTest::commandStates() {
+  QFETCH(int, windows);
+  QFETCH(bool, titled);
+  for (int i = 0; i < windows; ++i) form->NewChildForm(Picture(8, 8));
+  if (titled) {
+    form->ActiveChild()->setWindowTitle("shot.png");
+    form->UpdateCommands();
+  }
+  const bool any = windows >= 1;
+  for (const char* name : {"MenuSaveAs", "MenuCopy", "MenuCopyAs", "MenuCut", "MenuCUtSize",
+                           "MenuResize", "MenuRotate", "MenuReverse", "MenuColDepth", "MenuMono",
+                           "MenuNP", "MenuMozaik", "BtnSaveAs", "BtnCopy", "BtnCut", "BtnCutSize",
+                           "BtnResize", "BtnRotate", "BtnReverse", "BtnColDepth", "BtnMono",
+                           "BtnMozik", "MenuCloseC", "BtnCloseC"})
+    QVERIFY2(Find(*form, name)->isEnabled() == any, name);
+  for (const char* name : {"MenuTile", "MenuCascade", "MenuArrange", "BtnTile", "BtnCascade", "BtnArrange"})
+    QVERIFY2(Find(*form, name)->isEnabled() == (windows >= 2), name);
+  QCOMPARE(form->MenuSave->isEnabled(), titled);
+  QCOMPARE(form->BtnSave->isEnabled(), titled);
+  // No editor path: the editor command stays off whatever is open.
+  QVERIFY(!form->MenuPaint->isEnabled());
+  QVERIFY(!form->BtnPaint->isEnabled());
+  // Always usable.
+  for (const char* name : {"MenuOpen", "MenuCaptActive", "MenuCaptSelect", "MenuCaptDesktop",
+                           "MenuExit", "MenuProperty", "MenuHContents", "MenuHAbout"})
+    QVERIFY2(Find(*form, name)->isEnabled(), name);
+}
+
+void MainFormTest::captionsAreNumberedAndNeverReused() {
+  QCOMPARE(form->NewChildForm(Picture(3, 2))->windowTitle(), QString("新規1"));
+  TChildForm* second = form->NewChildForm(Picture(3, 2));
+  QCOMPARE(second->windowTitle(), QString("新規2"));
+  QCOMPARE(second->Image1->size(), QSize(3, 2));
+  QVERIFY(second->Modified);
+  QVERIFY(second->FileName.isEmpty());
+  QCOMPARE(form->ActiveChild(), second);
+  second->close();
+  QTRY_COMPARE(form->Children().size(), 1);
+  QCOMPARE(form->NewChildForm(Picture(1, 1))->windowTitle(), QString("新規3"));
+  QCOMPARE(form->CldCount, 4);
+}
+
+void MainFormTest::hintsGoToStatusPanel() {
+  QStatusTipEvent tip(form->BtnCut->statusTip());
+  QCoreApplication::sendEvent(form.get(), &tip);
+  QCOMPARE(form->StatusText(), QString("範囲を指定して切り取る."));
+  QStatusTipEvent none{QString()};
+  QCoreApplication::sendEvent(form.get(), &none);
+  QCOMPARE(form->StatusText(), QString());
+}
+
+void MainFormTest::windowCommands() {
+  form->resize(800, 600);
+  TChildForm* a = form->NewChildForm(Picture(10, 10));
+  TChildForm* b = form->NewChildForm(Picture(10, 10));
+  form->MenuTile->trigger();
+  const QRect area = form->MdiArea->viewport()->rect();
+  QCOMPARE(a->geometry().width(), area.width());
+  QCOMPARE(b->geometry().width(), area.width());
+  QCOMPARE(a->geometry().top(), 0);
+  QCOMPARE(b->geometry().top(), a->geometry().bottom() + 1);
+  QCOMPARE(b->geometry().bottom(), area.height() - 1);
+  form->MenuCascade->trigger();
+  QVERIFY(a->geometry().topLeft() != b->geometry().topLeft());
+  a->showMinimized();
+  b->showMinimized();
+  form->MenuArrange->trigger();
+  QCOMPARE(a->geometry().bottom(), area.height() - 1);
+  QCOMPARE(b->geometry().bottom(), area.height() - 1);
+  QCOMPARE(b->geometry().left(), a->geometry().right() + 1);
+  form->MenuCloseC->trigger();
+  QTRY_COMPARE(form->Children().size(), 1);
+}
+
+void MainFormTest::windowMenuListsImageWindows() {
+  form->NewChildForm(Picture(2, 2));
+  form->NewChildForm(Picture(2, 2));
+  emit form->Window1->aboutToShow();
+  const QStringList captions = Captions(form->Window1);
+  QCOMPARE(captions.mid(5), QStringList({"-", "&1 新規1", "&2 新規2"}));
+  QVERIFY(form->Window1->actions().last()->isChecked());
+  form->Window1->actions()[6]->trigger();
+  QCOMPARE(form->ActiveChild()->windowTitle(), QString("新規1"));
+}
+
+void MainFormTest::radioItemsToggleWithinTheirOwnMenu() {
+  form->MenuCut24->setEnabled(true);
+  form->MenuCut24->trigger();
+  QVERIFY(form->MenuCut24->isChecked());
+  form->MenuCutAs->trigger();
+  QVERIFY(form->MenuCutAs->isChecked());
+  QVERIFY(!form->MenuCut24->isChecked());
+  form->MenuCutAs->trigger();  // clicking the marked item removes the mark
+  QVERIFY(!form->MenuCutAs->isChecked());
+  form->SMenuCut16->trigger();
+  QVERIFY(form->SMenuCut16->isChecked());
+  QVERIFY(!form->MenuCut16->isChecked());  // the two menus keep their marks apart
+}
+
+void MainFormTest::depthMarksFollowActiveImage() {
+  TChildForm* child = form->NewChildForm(quorv::TBitmap(4, 4, quorv::TPixelFormat::pf8bit));
+  form->E1Click();
+  QVERIFY(form->MenuC8bit->isChecked());
+  QVERIFY(form->PopC8bit->isChecked());
+  child->Image1->SetBitmap(quorv::TBitmap(4, 4, quorv::TPixelFormat::pf1bit));
+  emit form->PopupColDepth->aboutToShow();
+  QVERIFY(form->MenuC8bit->isChecked());  // 1 bit leaves the marks as they were
+  child->Image1->SetBitmap(quorv::TBitmap(4, 4, quorv::TPixelFormat::pf24bit));
+  form->E1Click();
+  QVERIFY(form->MenuC24bit->isChecked());
+  QVERIFY(!form->MenuC8bit->isChecked());
+}
+
+QTEST_MAIN(MainFormTest)
+#include "MainFormTest.moc"

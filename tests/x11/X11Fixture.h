@@ -1,0 +1,49 @@
+// Common ground of the X11 tests: the program's desktop services and a foreign
+// client on the same display.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "ForeignClient.h"
+#include "platform/desktop/x11/X11Desktop.h"
+
+namespace quorv::test {
+
+class X11Test : public testing::Test {
+ protected:
+  // Waits until the window manager has taken the window on and shows it.
+  void WaitManaged(Window w) {
+    ASSERT_TRUE(WaitFor([&] { return desk.IsVisible(w) && fc.Cardinals(w, "_NET_FRAME_EXTENTS").size() == 4; }));
+  }
+  void Activate(Window w) {
+    desk.BringToFront(w);
+    ASSERT_TRUE(WaitFor([&] { return desk.ForegroundWindow() == w; }));
+  }
+  // The stacking order's top client.
+  Window TopClient() {
+    const std::vector<unsigned long> s = fc.Cardinals(fc.root(), "_NET_CLIENT_LIST_STACKING");
+    return s.empty() ? 0 : s.back();
+  }
+
+  X11Desktop desk;
+  ForeignClient fc;
+};
+
+// Reports the first differing pixel of two grabs.
+inline testing::AssertionResult SamePixels(const TBitmap& a, const TBitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height())
+    return testing::AssertionFailure() << "size " << a.Width() << "x" << a.Height() << " vs " << b.Width()
+                                       << "x" << b.Height();
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.ColorAt(x, y) != b.ColorAt(x, y))
+        return testing::AssertionFailure() << "pixel " << x << "," << y << ": " << std::hex << a.ColorAt(x, y)
+                                           << " vs " << b.ColorAt(x, y);
+  return testing::AssertionSuccess();
+}
+
+inline TColorValue Rgb(unsigned long rgb) { return MakeColor(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)); }
+
+}  // namespace quorv::test

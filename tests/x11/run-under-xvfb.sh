@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# run-under-xvfb.sh CMD [ARGS...]
+# Runs CMD on a virtual display of its own (Xvfb at 1280x800x24, a free display
+# number chosen by the server) with the openbox window manager, then stops what
+# it started. Exits with CMD's status. Set QUORV_XVFB_SCREEN to change the screen
+# (e.g. 1024x768x24), QUORV_XVFB_WM=none to run without a window manager.
+set -euo pipefail
+
+if [ $# -eq 0 ]; then
+  echo "usage: $0 CMD [ARGS...]" >&2
+  exit 2
+fi
+
+screen=${QUORV_XVFB_SCREEN:-1280x800x24}
+wm=${QUORV_XVFB_WM:-openbox}
+workdir=$(mktemp -d)
+xvfb_pid=""
+wm_pid=""
+
+cleanup() {
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$workdir"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    if [ $SECONDS -ge $deadline ]; then
+      echo "run-under-xvfb: timed out waiting for: $*" >&2
+      return 1
+    fi
+    sleep 0.05
+  done
+}
+
+# The server picks a free display number and writes it to the pipe once it
+# accepts connections.
+mkfifo "$workdir/displayfd"
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$workdir/displayfd" \
+  >"$workdir/xvfb.log" 2>&1 &
+xvfb_pid=$!
+if ! read -r -t 30 display_number <"$workdir/displayfd"; then
+  echo "run-under-xvfb: Xvfb did not start" >&2
+  cat "$workdir/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=":$display_number"
+wait_for 30 xdpyinfo
+
+if [ "$wm" = openbox ]; then
+  openbox --sm-disable >"$workdir/wm.log" 2>&1 &
+  wm_pid=$!
+  # Ready once it has announced itself as the EWMH window manager.
+  wait_for 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+fi
+
+set +e
+"$@"
+status=$?
+set -e
+exit $status
