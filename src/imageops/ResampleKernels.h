@@ -25,32 +25,31 @@ float AxisScale(int srcExtent, int dstExtent);
 int FoldIndex(int64_t j, int n);
 TContributors BuildContributors(int srcExtent, int dstExtent, TFilterFunc filter, float support);
 
-// Rows of 24-bit pixels.
-struct TRows {
-  uint8_t* bits;
-  size_t stride;
-  int width;
-  uint8_t* Row(int y) const { return bits + size_t(y) * stride; }
-};
-
 // Bytes per row of the intermediate image: room for one more byte after the last
 // pixel and for whole 32-byte vectors.
 size_t IntermediateStride(int width);
-// Floats of scratch one thread of the AVX2 horizontal pass needs.
-size_t HorizontalScratchFloats(int srcWidth);
 
-// Horizontal pass over source rows [y0, y1) into the same rows of `inter`.
-void HorizontalPassPortable(const TRows& src, const TContributors& cols, const TRows& inter,
-                            int y0, int y1);
-// Vertical pass into destination rows [y0, y1).
-void VerticalPassPortable(const TRows& inter, const TContributors& rows, const TRows& dst,
-                          int y0, int y1);
-// AVX2 versions. The horizontal pass takes rows in blocks of 8 and needs
-// HorizontalScratchFloats(src.width) floats of scratch.
-void HorizontalPassAvx2(const TRows& src, const TContributors& cols, const TRows& inter, int y0,
-                        int y1, float* scratch);
-void VerticalPassAvx2(const TRows& inter, const TContributors& rows, const TRows& dst, int y0,
-                      int y1);
+// The horizontal pass works on blocks of up to 8 source rows: in[r] is read and
+// out[r] written for r < count; out rows are IntermediateStride(cols) bytes long.
+// scratch: HorizontalScratchFloats(srcWidth) floats (the AVX2 kernel's use).
+constexpr int kBlockRows = 8;
+size_t HorizontalScratchFloats(int srcWidth);
+using THorizontalBlock = void (*)(const uint8_t* const in[kBlockRows],
+                                  uint8_t* const out[kBlockRows], int count, int srcWidth,
+                                  const TContributors& cols, float* scratch);
+// The vertical pass makes one destination row of `bytes` bytes from the count
+// intermediate rows of its contributors (padded as above) and their weights.
+using TVerticalRow = void (*)(const uint8_t* const* rows, const float* weights, size_t count,
+                              uint8_t* out, size_t bytes);
+
+void HorizontalBlockPortable(const uint8_t* const in[kBlockRows], uint8_t* const out[kBlockRows],
+                             int count, int srcWidth, const TContributors& cols, float* scratch);
+void VerticalRowPortable(const uint8_t* const* rows, const float* weights, size_t count,
+                         uint8_t* out, size_t bytes);
+void HorizontalBlockAvx2(const uint8_t* const in[kBlockRows], uint8_t* const out[kBlockRows],
+                         int count, int srcWidth, const TContributors& cols, float* scratch);
+void VerticalRowAvx2(const uint8_t* const* rows, const float* weights, size_t count, uint8_t* out,
+                     size_t bytes);
 
 // Resample with the given kernel set.
 void ResampleWith(TKernelSet set, TBitmap& source, TBitmap& destination, TFilterFunc filter,

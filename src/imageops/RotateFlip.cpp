@@ -20,16 +20,17 @@ void Require24(const TBitmap& bmp, const char* what) {
     throw std::invalid_argument(std::string(what) + " needs a 24-bit bitmap");
 }
 
+// Pixels of N bytes in reverse order, read from a copy of the row. Three-byte
+// pixels move as four bytes, the fourth overwritten by the next pixel (the copy
+// has a spare byte at its end); the last one takes exactly three.
 template <size_t N>
-void ReversePixels(uint8_t* row, int width) {
-  uint8_t* a = row;
-  uint8_t* b = row + size_t(width - 1) * N;
-  uint8_t t[N];
-  for (; a < b; a += N, b -= N) {
-    std::memcpy(t, a, N);
-    std::memcpy(a, b, N);
-    std::memcpy(b, t, N);
-  }
+void ReversePixels(uint8_t* row, int width, std::vector<uint8_t>& copy) {
+  copy.resize(size_t(width) * N + 1);
+  std::memcpy(copy.data(), row, size_t(width) * N);
+  constexpr size_t kMove = N == 3 ? 4 : N;
+  const uint8_t* from = copy.data() + size_t(width - 1) * N;
+  for (int x = 0; x + 1 < width; ++x, from -= N, row += N) std::memcpy(row, from, kMove);
+  std::memcpy(row, from, N);
 }
 
 // Rows of 1 or 4 bits: unpacked into one index per byte, reversed, packed again.
@@ -84,9 +85,9 @@ void FlipPixels(TBitmap& bmp, TFlip how) {
       case TPixelFormat::pf1bit: ReversePacked(row, w, 1, cells); break;
       case TPixelFormat::pf4bit: ReversePacked(row, w, 4, cells); break;
       case TPixelFormat::pf8bit: std::reverse(row, row + w); break;
-      case TPixelFormat::pf24bit: ReversePixels<3>(row, w); break;
+      case TPixelFormat::pf24bit: ReversePixels<3>(row, w, cells); break;
       case TPixelFormat::pfDevice:
-      case TPixelFormat::pf32bit: ReversePixels<4>(row, w); break;
+      case TPixelFormat::pf32bit: ReversePixels<4>(row, w, cells); break;
     }
   }
 }

@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "core/imageops/RandomImages.h"
+#include "core/imageops/TestImages.h"
 #include "imageops/Monochrome.h"
 
 namespace quorv {
@@ -11,13 +11,7 @@ namespace {
 
 using testing::RandomBitmap;
 using testing::RandomInt;
-
-TBitmap Uniform(int w, int h, TColorValue c) {
-  TBitmap b(w, h, TPixelFormat::pf24bit);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b.SetValue(x, y, c);
-  return b;
-}
+using testing::Uniform;
 
 // Dithering as described: one accumulator per pixel of the rectangle, all of a
 // pixel's error handed on undivided, divided by 8 when the pixel is reached.

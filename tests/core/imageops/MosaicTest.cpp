@@ -3,16 +3,19 @@
 #include <random>
 #include <vector>
 
-#include "core/imageops/RandomImages.h"
+#include "core/imageops/TestImages.h"
 #include "imageops/Convolve3x3Kernels.h"
 #include "imageops/Mosaic.h"
 #include "imageops/PictFilters.h"
+#include "imageops/RegionCut.h"
 
 namespace quorv {
 namespace {
 
 using testing::RandomBitmap;
 using testing::RandomInt;
+using testing::KernelSets;
+using testing::Uniform;
 
 // ---- References written from the description ----
 
@@ -68,19 +71,6 @@ TBitmap RefPixelate(const TBitmap& src, int block) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) out.SetValue(x, y, grid[size_t(y)][size_t(x)]);
   return out;
-}
-
-TBitmap Uniform(int w, int h, TColorValue c) {
-  TBitmap b(w, h, TPixelFormat::pf24bit);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b.SetValue(x, y, c);
-  return b;
-}
-
-std::vector<TKernelSet> KernelSets() {
-  std::vector<TKernelSet> sets = {TKernelSet::Portable};
-  if (BestKernelSet() == TKernelSet::Avx2) sets.push_back(TKernelSet::Avx2);
-  return sets;
 }
 
 TBitmap Convolved(TKernelSet set, TBitmap b, const TKernel3x3& k, int divisor) {
@@ -237,6 +227,22 @@ TEST(Mosaic, PaletteImageKeepsSizeFormatAndPalette) {
   EXPECT_EQ(image.Palette(), palette);
   EXPECT_EQ(image.GetValue(5, 11), 0u);   // outside the region
   EXPECT_NE(image.GetValue(15, 11), 0u);  // lightened by the white outside
+}
+
+TEST(CutRegion, WhiteOutsideTheImageAndTheSourceUntouched) {
+  std::mt19937 rng(73);
+  const TBitmap src = RandomBitmap(6, 4, TPixelFormat::pf8bit, rng);
+  const TBitmap before = src;
+  const TBitmap cut = CutRegion(src, 4, -1, 5, 3);
+  EXPECT_TRUE(src == before);
+  ASSERT_EQ(cut.PixelFormat(), TPixelFormat::pfDevice);
+  ASSERT_EQ(cut.Width(), 5);
+  ASSERT_EQ(cut.Height(), 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) {
+      const bool inside = x < 2 && y >= 1;
+      EXPECT_EQ(cut.ColorAt(x, y), inside ? src.ColorAt(4 + x, y - 1) : 0xFFFFFFu) << x << "," << y;
+    }
 }
 
 TEST(Mosaic, SizeCheck) {

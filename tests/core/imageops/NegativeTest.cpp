@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "core/imageops/RandomImages.h"
+#include "core/imageops/TestImages.h"
 #include "imageops/Negative.h"
 
 namespace quorv {

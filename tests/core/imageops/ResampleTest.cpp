@@ -7,13 +7,14 @@
 
 #include "imageops/PictFilters.h"
 #include "imageops/ResampleKernels.h"
-#include "core/imageops/RandomImages.h"
+#include "core/imageops/TestImages.h"
 
 namespace quorv {
 namespace {
 
 using testing::RandomBitmap;
 using testing::RandomInt;
+using testing::KernelSets;
 
 // ---- Reference: the resampler exactly as described, one step after another. ----
 
@@ -97,12 +98,6 @@ TBitmap ResampleTo(TKernelSet set, TBitmap src, int dw, int dh, TFilterFunc filt
   TBitmap dst(dw, dh, TPixelFormat::pf24bit);
   resample::ResampleWith(set, src, dst, filter, support);
   return dst;
-}
-
-std::vector<TKernelSet> KernelSets() {
-  std::vector<TKernelSet> sets = {TKernelSet::Portable};
-  if (BestKernelSet() == TKernelSet::Avx2) sets.push_back(TKernelSet::Avx2);
-  return sets;
 }
 
 std::string Describe(TKernelSet set, int sw, int sh, int dw, int dh) {

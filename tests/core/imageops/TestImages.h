@@ -1,8 +1,10 @@
-// Small random images for the pixel-algorithm tests.
+// Small generated images for the pixel-algorithm tests.
 #pragma once
 
 #include <random>
+#include <vector>
 
+#include "imageops/Simd.h"
 #include "platform/graphics/Bitmap.h"
 
 namespace quorv::testing {
@@ -25,6 +27,21 @@ inline TBitmap RandomBitmap(int w, int h, TPixelFormat pf, std::mt19937& rng) {
 
 inline int RandomInt(std::mt19937& rng, int lo, int hi) {
   return std::uniform_int_distribution<int>(lo, hi)(rng);
+}
+
+// A 24-bit bitmap of one colour.
+inline TBitmap Uniform(int w, int h, TColorValue c) {
+  TBitmap b(w, h, TPixelFormat::pf24bit);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b.SetValue(x, y, c);
+  return b;
+}
+
+// The kernel sets this processor runs: the portable one always.
+inline std::vector<TKernelSet> KernelSets() {
+  std::vector<TKernelSet> sets = {TKernelSet::Portable};
+  if (BestKernelSet() == TKernelSet::Avx2) sets.push_back(TKernelSet::Avx2);
+  return sets;
 }
 
 }  // namespace quorv::testing
