@@ -181,6 +181,13 @@ class TMainForm : public QMainWindow {
   // Opens dropped files in order; the first error ends the loop and is reported.
   void OpenDroppedFiles(const QStringList& files);
 
+  // Clipboard: copy as a bitmap, copy as file bytes, paste into a new window.
+  void MenuCopyClick();
+  void MenuJPGClick();
+  void MenuPNGClick();
+  void MenuGIFClick();
+  void MenuPasteClick();
+
  protected:
   bool event(QEvent* e) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -204,6 +211,9 @@ class TMainForm : public QMainWindow {
   void SetPlacement(const quorv::TWindowPlacement& p);
   // Shows the hotkey's shortcut on a capture item (none for an empty text).
   void ShowCaptureShortCut(QAction* item, const QString& hotKey);
+  void ConnectClipboardCommands();
+  void RegisterClipboardFormats();
+  void CopyAsFile(int formatId, const char* extension);
   void MenuSaveActiveClick();
   void MenuSaveAsActiveClick();
   void BuildMenus();
@@ -231,6 +241,8 @@ class TMainForm : public QMainWindow {
   quorv::DesktopServices& desktop_;
   quorv::TScreenGrab ScreenGrab1;
   Qt::WindowStates stateBeforeMinimize_ = Qt::WindowNoState;
+  // Ids of the registered clipboard formats "GIF", "JFIF" and "PNG" (0: not registered).
+  int CID_GIF = 0, CID_JPG = 0, CID_PNG = 0;
   int ColDepth = 0;
   int CutSizeX = 32, CutSizeY = 32;
   QString HotKeyActiveWin, HotKeyDesktop, PictEditor;
