@@ -60,11 +60,12 @@ filter=$(printf '%s\n' "${inprocess_rows[@]}" | cut -d'|' -f2 | paste -sd'|')
 build-release/bench/quorv_bench --benchmark_filter="^($filter)/" --benchmark_repetitions="$runs" \
   --benchmark_min_time=0.01 --benchmark_format=json >"$work/ours.json" 2>/dev/null
 
-printf '%s\n' "${inprocess_rows[@]}" | "$python" - "$work" "$runs" <<'PY'
+printf '%s\n' "${inprocess_rows[@]}" >"$work/rows.txt"
+"$python" - "$work" "$runs" <<'PY'
 import io, json, statistics, sys, time
 from PIL import Image, ImageFilter, ImageOps
 work, runs = sys.argv[1], int(sys.argv[2])
-rows = [line.rstrip('\n').split('|', 2) for line in sys.stdin if line.strip()]
+rows = [line.rstrip('\n').split('|', 2) for line in open(f'{work}/rows.txt') if line.strip()]
 ours = {}
 for b in json.load(open(f'{work}/ours.json'))['benchmarks']:
     if b.get('aggregate_name') == 'median':
