@@ -2,7 +2,8 @@
 # Times our image code against the tools a user would otherwise reach for, on the same
 # generated 3840x2160 screenshot-like picture, and prints medians (ms) with ratios
 # (peer time / our time: above 1 means we are faster).
-#   1. in process: bench/quorv_bench (Google Benchmark) against Pillow in one Python process;
+#   1. in process: bench/quorv_bench (Google Benchmark) against Pillow in one Python process,
+#      both as CPU time of the one thread doing the work (steady on a shared machine);
 #   2. whole commands: quorvmini-cli against ImageMagick `convert`, `vips` and a Pillow script.
 # Both tables are driven by the row lists below; add a row to time another operation.
 # Usage: scripts/bench-peers.sh [runs]   (default 5 runs per figure)
@@ -60,31 +61,31 @@ filter=$(printf '%s\n' "${inprocess_rows[@]}" | cut -d'|' -f2 | paste -sd'|')
 build-release/bench/quorv_bench --benchmark_filter="^($filter)/" --benchmark_repetitions="$runs" \
   --benchmark_min_time=0.01 --benchmark_format=json >"$work/ours.json" 2>/dev/null
 
-printf '%s\n' "${inprocess_rows[@]}" >"$work/rows.txt"
+printf '%s\n' "${inprocess_rows[@]}" >"$work/rows"
 "$python" - "$work" "$runs" <<'PY'
 import io, json, statistics, sys, time
 from PIL import Image, ImageFilter, ImageOps
 work, runs = sys.argv[1], int(sys.argv[2])
-rows = [line.rstrip('\n').split('|', 2) for line in open(f'{work}/rows.txt') if line.strip()]
+rows = [line.rstrip('\n').split('|', 2) for line in open(f'{work}/rows') if line.strip()]
 ours = {}
 for b in json.load(open(f'{work}/ours.json'))['benchmarks']:
     if b.get('aggregate_name') == 'median':
-        ours[b['run_name']] = b['real_time']
+        ours[b['run_name']] = b['cpu_time']
 im = Image.open(f'{work}/screen.bmp'); im.load()
 files = {k: open(f'{work}/screen.{k}', 'rb').read() for k in ('bmp', 'jpg', 'png')}
 env = dict(Image=Image, ImageFilter=ImageFilter, ImageOps=ImageOps, io=io, im=im, **files)
-print(f"\nIn process, 3840x2160, median of {runs} (ms)")
+print(f"\nIn process, 3840x2160, median CPU time of {runs} (ms)")
 print(f"{'operation':<20}{'ours':>10}{'Pillow':>10}{'Pillow/ours':>13}")
 for name, bench, stmt in rows:
     times = []
     for _ in range(runs):
-        t = time.perf_counter(); eval(stmt, env); times.append((time.perf_counter() - t) * 1000)
+        t = time.process_time(); eval(stmt, env); times.append((time.process_time() - t) * 1000)
     p = statistics.median(times)
     o = next((t for n, t in ours.items() if n.startswith(bench + '/')), float('nan'))
     print(f"{name:<20}{o:>10.1f}{p:>10.1f}{p / o:>13.2f}")
 ours_png = None
 for b in json.load(open(f'{work}/ours.json'))['benchmarks']:
-    if b['run_name'].startswith('PngEncode') and 'file_bytes' in b:
+    if b['run_name'].startswith('PngEncode') and b.get('aggregate_name') == 'median':
         ours_png = b['file_bytes']
 buf = io.BytesIO(); im.save(buf, 'PNG')
 print(f"PNG size: ours {ours_png:.0f} bytes, Pillow {len(buf.getvalue())} bytes, ratio {ours_png / len(buf.getvalue()):.3f}")

@@ -48,7 +48,8 @@ std::string AsciiUpper(std::string_view s) {
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& fileName) {
-  TFd f{::open(fileName.c_str(), O_RDONLY | O_CLOEXEC)};
+  // O_NONBLOCK: opening a FIFO must not wait for a writer (it is refused below).
+  TFd f{::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (f.fd < 0) throw SystemError("cannot open", errno);
   struct stat st {};
   if (::fstat(f.fd, &st) != 0) throw SystemError("cannot read", errno);

@@ -29,6 +29,7 @@ bool IsWritableExtension(std::string_view extension);
 // The extensions that open and save, for messages: ".bmp, .jpg, .gif, .png".
 extern const char* const kSupportedExtensions;
 
+// Decodes file bytes of the format (an empty bitmap for TImageFormat::None).
 TBitmap DecodeImage(std::span<const uint8_t> data, TImageFormat format);
 
 // Encodes the bitmap as a complete file of the format its extension selects: BMP in

@@ -74,6 +74,14 @@ TEST_F(TempDir, OpeningErrorsNameTheFile) {
   }
 }
 
+TEST_F(TempDir, OnlyRegularFilesAreRead) {
+  fs::create_directory(dir_ / "folder.png");
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.png").c_str(), 0600), 0);
+  for (const char* name : {"folder.png", "pipe.png"}) {
+    EXPECT_THROW(LoadImageFile(dir_ / name), std::runtime_error) << name;
+  }
+}
+
 TEST_F(TempDir, SavesAndOpensEveryFormatByExtension) {
   for (const char* name : {"a.bmp", "b.JPG", "c.gif", "d.Png"}) {
     SaveImageFile(Picture(), dir_ / name);
