@@ -29,11 +29,13 @@ void TDeskTop::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow();
 }
 
-// FormCloseQuery: ends picking and always lets the form close.
 void TDeskTop::closeEvent(QCloseEvent* event) {
-  poll_.CleanUp();
+  FormCloseQuery();
   event->accept();
 }
+
+// Ends picking; the form may always close.
+void TDeskTop::FormCloseQuery() { poll_.CleanUp(); }
 
 void TDeskTop::FormShow() {
   poll_.Reset();

@@ -43,6 +43,7 @@ class TDeskTop : public QWidget, private TPickerHost {
  private:
   void FormShow();
   void Timer1Timer();
+  void FormCloseQuery();
 
   void StopTimer() override;
   void ProcessMessages() override;

@@ -4,11 +4,13 @@
 #include <QEvent>
 #include <QScrollArea>
 
+#include "shell/CommandPictures.h"
 #include "shell/MainUnit.h"
 
 TChildForm::TChildForm(QWidget* parent) : QMdiSubWindow(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(kUntitledPrefix);
+  setWindowIcon(ProgramIcon());
   resize(444, 300);
 
   ScrollBox1 = new QScrollArea(this);

@@ -23,8 +23,8 @@ std::atomic<bool> gStop{false};
 void GrabUntilStopped(Display* dpy) {
   const Window root = DefaultRootWindow(dpy);
   while (!gStop) {
-    const int status = XGrabPointer(dpy, root, False, ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
-                                    GrabModeAsync, 0, 0, CurrentTime);
+    const int status = XGrabPointer(dpy, root, False, ButtonPressMask | ButtonReleaseMask,
+                                    GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
     if (status == GrabSuccess) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -14,10 +14,12 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
+#include <QWindow>
 #include <exception>
 
 #include "documents/ChildUnit.h"
 #include "shell/CommandPictures.h"
+#include "shell/TrayIcon.h"
 #include "shell/Dialogs.h"
 #include "shell/WindowArrange.h"
 
@@ -34,7 +36,10 @@ bool ClipboardHasPicture() {
 }  // namespace
 
 TMainForm::TMainForm(quorv::DesktopServices& desktop, QWidget* parent)
-    : QMainWindow(parent), desktop_(desktop) {
+    : QMainWindow(parent),
+      Ini(QCoreApplication::applicationFilePath().toStdString()),
+      desktop_(desktop),
+      ScreenGrab1(desktop) {
   MainForm = this;
   setObjectName("MainForm");
   setWindowTitle("Quorvane Lite");
@@ -48,6 +53,8 @@ TMainForm::TMainForm(quorv::DesktopServices& desktop, QWidget* parent)
   setCentralWidget(MdiArea);
   BuildMenus();
   BuildToolbar();
+  BuildTrayIcon();
+  Ini.Loaded();
   StatusPanel0 = new QLabel(this);
   StatusPanel0->setObjectName("StatusPanel0");
   StatusPanel0->setFixedWidth(200);
@@ -84,6 +91,8 @@ TMainForm::TMainForm(quorv::DesktopServices& desktop, QWidget* parent)
   On(MenuExit, &TMainForm::MenuExitClick);
   On(BtnExit, &TMainForm::MenuExitClick);
   ConnectFileCommands();
+  ConnectCaptureCommands();
+  ConnectShellCommands();
 
   resize(628, 400 + menuBar()->sizeHint().height() + TBToolbar1->sizeHint().height() +
                   statusBar()->sizeHint().height());
@@ -96,11 +105,16 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::FormCreate() {
+  ReadOptions();
   // Commands follow the active image window.
   connect(MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
     if (!updateCommandsInstalled_) return;
     if (auto* child = qobject_cast<TChildForm*>(w)) child->FormActivate();
     UpdateCommands();
+  });
+  // Any change of the active window (also the frame itself or a dialog) refreshes them.
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+    if (updateCommandsInstalled_) UpdateCommands();
   });
   updateCommandsInstalled_ = true;
   CldCount = 1;
@@ -268,6 +282,12 @@ void TMainForm::closeEvent(QCloseEvent* e) {
 }
 
 bool TMainForm::FormCloseQuery() {
+  if (TrayIcon) {
+    // In tray residence the frame only hides; nothing is asked or written.
+    hide();
+    return false;
+  }
+  WriteOptions();
   updateCommandsInstalled_ = false;
   return true;
 }

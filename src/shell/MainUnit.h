@@ -6,6 +6,11 @@
 #include <QString>
 #include <functional>
 
+#include <memory>
+
+#include "capture/ScreenGrab.h"
+#include "settings/IniGT.h"
+#include "shell/Hkhotkey.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/graphics/Bitmap.h"
 
@@ -20,6 +25,7 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class TChildForm;
+class TTrayIcon;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -40,10 +46,20 @@ class TMainForm : public QMainWindow {
   void UpdateCommands();
 
   quorv::DesktopServices& Desktop() { return desktop_; }
+  // Runs a command; an error is shown in the error box and the program goes on.
+  void Guarded(const std::function<void()>& command);
 
   // Public fields used across the program.
   int CldCount = 1;
   bool TrayIcon = false;
+
+  // Settings file, global hotkeys and the tray icon.
+  quorv::TIniGT Ini;
+  std::unique_ptr<quorv::THookHotKey> HookHotKey1;
+  std::unique_ptr<TTrayIcon> TrayIcon1;
+  QMenu* TrayPopup = nullptr;
+  QAction *PopupOpenMain = nullptr, *PopCaptActive = nullptr, *PopCaptSelect = nullptr,
+          *PopCaptDesktop = nullptr, *PopupResetTaskTray = nullptr;
 
   // Frame components other parts reach by name.
   QMdiArea* MdiArea = nullptr;
@@ -113,6 +129,22 @@ class TMainForm : public QMainWindow {
   void MenuExitClick();
   void MenuCaptActiveClick();
   void MenuCaptDesktopClick();
+  void MenuCaptSelectClick();
+  // Grabs the screen area of the picked window into a new image window (0: nothing).
+  void CaptureWindow(quorv::WindowId wnd);
+  // Minimises the application (with tray residence on, the frame hides instead).
+  void MinimizeApplication();
+  // Brings the frame back from minimised or hidden and to the foreground.
+  void RestoreApplication();
+
+  // Hotkeys and tray residence.
+  void HookHotKey1HotKey(int Index);
+  void MenuHotActiveWinClick();
+  void MenuHotDesktopClick();
+  void MenuTasktrayClick();
+  void O1Click();
+  void AppMinimize();
+  void PopupOpenMainClick();
 
   // Files: opening, saving, dropped files.
   void OpenImageFile(const QString& fileName);
@@ -129,12 +161,24 @@ class TMainForm : public QMainWindow {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void closeEvent(QCloseEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
   // A new image window with the caption, showing a copy of bmp at 1:1, made the
   // active window.
   TChildForm* AddChildForm(const quorv::TBitmap& bmp, const QString& caption);
   void ConnectFileCommands();
+  void ConnectCaptureCommands();
+  void ConnectShellCommands();
+  void BuildTrayIcon();
+  // The stored options: read as the first step of the frame's creation, written as
+  // the last step of a real close.
+  void ReadOptions();
+  void WriteOptions();
+  quorv::TWindowPlacement Placement() const;
+  void SetPlacement(const quorv::TWindowPlacement& p);
+  // Shows the hotkey's shortcut on a capture item (none for an empty text).
+  void ShowCaptureShortCut(QAction* item, const QString& hotKey);
   void MenuSaveActiveClick();
   void MenuSaveAsActiveClick();
   void BuildMenus();
@@ -144,14 +188,14 @@ class TMainForm : public QMainWindow {
   bool FormCloseQuery();
   bool CanOverwrite() const;
   void AppHint(const QString& hint);
-  // Runs a command; an error is shown in the error box and the program goes on.
-  void Guarded(const std::function<void()>& command);
   // Connects an action to a command, guarded.
   void On(QAction* action, void (TMainForm::*handler)());
   // The shared sequence of the active-window and desktop captures.
   void CaptureWithGrabber(bool activeWindow);
 
   quorv::DesktopServices& desktop_;
+  quorv::TScreenGrab ScreenGrab1;
+  Qt::WindowStates stateBeforeMinimize_ = Qt::WindowNoState;
   int ColDepth = 0;
   int CutSizeX = 32, CutSizeY = 32;
   QString HotKeyActiveWin, HotKeyDesktop, PictEditor;

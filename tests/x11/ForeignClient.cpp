@@ -4,7 +4,6 @@
 #include <QProcess>
 #include <QStringList>
 #include <QtTest/QTest>
-
 #include <cstring>
 #include <map>
 #include <random>
@@ -45,29 +44,17 @@ std::vector<int> ForeignClient::TakeErrors() {
 
 Window ForeignClient::Create(TRect rect, unsigned long rgb, unsigned flags, Window parentWindow,
                              const TBitmap* picture) {
-  const int screen = DefaultScreen(dpy_);
   XSetWindowAttributes a{};
   a.background_pixel = rgb;
   a.override_redirect = (flags & kOverrideRedirect) != 0;
   a.event_mask = ButtonPressMask;
   const Window parent = parentWindow ? parentWindow : root_;
-  const Window w = XCreateWindow(dpy_, parent, rect.left, rect.top, unsigned(rect.Width()),
-                                 unsigned(rect.Height()), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                 CWBackPixel | CWOverrideRedirect | CWEventMask, &a);
-  if (picture) {
-    XImage* img = XCreateImage(dpy_, DefaultVisual(dpy_, screen), 24, ZPixmap, 0,
-                               reinterpret_cast<char*>(const_cast<uint8_t*>(picture->Bits())),
-                               unsigned(picture->Width()), unsigned(picture->Height()), 32,
-                               int(picture->Stride()));
-    const Pixmap pm = XCreatePixmap(dpy_, w, unsigned(rect.Width()), unsigned(rect.Height()), 24);
-    GC gc = XCreateGC(dpy_, pm, 0, nullptr);
-    XPutImage(dpy_, pm, gc, img, 0, 0, 0, 0, unsigned(rect.Width()), unsigned(rect.Height()));
-    XFreeGC(dpy_, gc);
-    XSetWindowBackgroundPixmap(dpy_, w, pm);
-    XFreePixmap(dpy_, pm);
-    img->data = nullptr;
-    XDestroyImage(img);
-  }
+  const Window w =
+      XCreateWindow(dpy_, parent, rect.left, rect.top, unsigned(rect.Width()),
+                    unsigned(rect.Height()), 0, CopyFromParent, InputOutput, CopyFromParent,
+                    CWBackPixel | CWOverrideRedirect | CWEventMask, &a);
+  if (picture && !x11::SetBackgroundPicture(dpy_, w, *picture))
+    throw std::runtime_error("the test display is not 24 bits deep");
   if (!parentWindow && !(flags & kOverrideRedirect)) {
     XSizeHints hints{};
     hints.flags = USPosition | USSize | PWinGravity;
@@ -103,8 +90,8 @@ std::vector<unsigned long> ForeignClient::Cardinals(Window w, const char* proper
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   std::vector<unsigned long> v;
-  if (XGetWindowProperty(dpy_, w, Atom_(property), 0, 1024, 0, AnyPropertyType, &type, &format, &count,
-                         &after, &data) == Success &&
+  if (XGetWindowProperty(dpy_, w, Atom_(property), 0, 1024, 0, AnyPropertyType, &type, &format,
+                         &count, &after, &data) == Success &&
       data && format == 32) {
     v.resize(count);
     std::memcpy(v.data(), data, count * sizeof(unsigned long));
@@ -148,7 +135,8 @@ TRect ForeignClient::Geometry(Window w) {
   XWindowAttributes a;
   int x = 0, y = 0;
   Window child = 0;
-  if (!XGetWindowAttributes(dpy_, w, &a) || !XTranslateCoordinates(dpy_, w, root_, 0, 0, &x, &y, &child))
+  if (!XGetWindowAttributes(dpy_, w, &a) ||
+      !XTranslateCoordinates(dpy_, w, root_, 0, 0, &x, &y, &child))
     return {};
   const int b = a.border_width;
   return {x - b, y - b, x + a.width + b, y + a.height + b};
@@ -176,6 +164,8 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args)
   return QProcess::execute(QString::fromStdString(program), list);
 }
 
-bool WaitFor(const std::function<bool()>& cond, int timeoutMs) { return QTest::qWaitFor(cond, timeoutMs); }
+bool WaitFor(const std::function<bool()>& cond, int timeoutMs) {
+  return QTest::qWaitFor(cond, timeoutMs);
+}
 
 }  // namespace quorv::test

@@ -3,28 +3,11 @@
 // own display connection, the way another program would.
 #pragma once
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/desktop/DesktopServices.h"
-#include "platform/graphics/Bitmap.h"
-
-#undef Bool
-#undef None
-#undef Status
-#undef KeyPress
-#undef KeyRelease
-#undef FocusIn
-#undef FocusOut
-#undef Expose
-#undef Unsorted
-#undef CursorShape
-#undef FontChange
+#include "platform/desktop/x11/X11Internal.h"  // Xlib without its clashing macros
 
 namespace quorv::test {
 

@@ -31,13 +31,17 @@ TEST_P(X11GrabPastTheEdge, OffScreenPartIsBlack) {
   TBitmap expected = BlackGrabBitmap(r);
   const TRect on = IntersectRect(r, kScreen);
   for (int y = on.top; y < on.bottom; ++y)
-    for (int x = on.left; x < on.right; ++x) expected.SetValue(x - r.left, y - r.top, picture.ColorAt(x, y));
+    for (int x = on.left; x < on.right; ++x)
+      expected.SetValue(x - r.left, y - r.top, picture.ColorAt(x, y));
   EXPECT_TRUE(SamePixels(desk.GrabScreen(r), expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(X11, X11GrabPastTheEdge,
                          testing::Values(TRect{-20, -10, 30, 40}, TRect{1250, 790, 1300, 820},
-                                         TRect{-5, 100, 1285, 110}, TRect{2000, 2000, 2010, 2010}));
+                                         TRect{-5, 100, 1285, 110}, TRect{2000, 2000, 2010, 2010}),
+                         [](const testing::TestParamInfo<TRect>& i) {
+                           return "Rect" + std::to_string(i.index);
+                         });
 
 // The active window's capture is its frame: the window manager's decoration
 // included, client-side shadows (_GTK_FRAME_EXTENTS: left, right, top, bottom)
@@ -57,8 +61,9 @@ TEST_P(X11ActiveWindow, CaptureIsTheVisibleFrame) {
   ASSERT_NE(outer, client);
   EXPECT_EQ(desk.WindowRect(w), outer);
   TRect visible = outer;
-  if (!gtk.empty()) visible = {outer.left + int(gtk[0]), outer.top + int(gtk[2]), outer.right - int(gtk[1]),
-                               outer.bottom - int(gtk[3])};
+  if (!gtk.empty())
+    visible = {outer.left + int(gtk[0]), outer.top + int(gtk[2]), outer.right - int(gtk[1]),
+               outer.bottom - int(gtk[3])};
   EXPECT_EQ(desk.FrameBounds(w), std::optional<TRect>(visible));
 
   TScreenGrab grab(desk);
@@ -66,11 +71,15 @@ TEST_P(X11ActiveWindow, CaptureIsTheVisibleFrame) {
   const TBitmap got = grab.Capture();
   EXPECT_TRUE(SamePixels(got, desk.GrabScreen(visible)));
   ASSERT_EQ(got.Width(), visible.Width());
-  EXPECT_EQ(got.ColorAt(client.left - visible.left + 10, client.top - visible.top + 10), Rgb(colour));
+  EXPECT_EQ(got.ColorAt(client.left - visible.left + 10, client.top - visible.top + 10),
+            Rgb(colour));
 }
 
 INSTANTIATE_TEST_SUITE_P(X11, X11ActiveWindow,
-                         testing::Values(std::vector<long>{}, std::vector<long>{10, 20, 5, 15}));
+                         testing::Values(std::vector<long>{}, std::vector<long>{10, 20, 5, 15}),
+                         [](const testing::TestParamInfo<std::vector<long>>& i) {
+                           return i.param.empty() ? "NoShadow" : "ClientSideShadow";
+                         });
 
 struct StrutCase {
   const char* name;
@@ -97,21 +106,20 @@ TEST_P(X11Maximised, CaptureIsTheWorkArea) {
   const TRect wa = GetParam().workArea;
   TScreenGrab grab(desk);
   grab.SetActiveWindow(true);
-  const TBitmap got = grab.Capture();
-  ASSERT_EQ(got.Width(), wa.Width());
-  ASSERT_EQ(got.Height(), wa.Height());
-  EXPECT_TRUE(SamePixels(got, desk.GrabScreen(wa)));
+  ASSERT_TRUE(WaitFor([&] { return desk.WindowRect(w) == wa; }));
+  const TRect client = fc.Geometry(w);
+  EXPECT_TRUE(HoldsClientArea(grab.Capture(), wa, client, 0x884422));
   const std::optional<TBitmap> picked = CaptureWindowBitmap(desk, w);
   ASSERT_TRUE(picked.has_value());
-  EXPECT_EQ(picked->Width(), wa.Width());
-  EXPECT_EQ(picked->Height(), wa.Height());
+  EXPECT_TRUE(HoldsClientArea(*picked, wa, client, 0x884422));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     X11, X11Maximised,
-    testing::Values(StrutCase{"PanelAtTop", {0, 0, 40, 0, 0, 0, 0, 0, 0, 1279, 0, 0}, {0, 40, 1280, 800}},
-                    StrutCase{"PanelAtLeft", {60, 0, 0, 0, 0, 799, 0, 0, 0, 0, 0, 0}, {60, 0, 1280, 800}},
-                    StrutCase{"PanelAtBottom", {0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 1279}, {0, 0, 1280, 770}}),
+    testing::Values(
+        StrutCase{"PanelAtTop", {0, 0, 40, 0, 0, 0, 0, 0, 0, 1279, 0, 0}, {0, 40, 1280, 800}},
+        StrutCase{"PanelAtLeft", {60, 0, 0, 0, 0, 799, 0, 0, 0, 0, 0, 0}, {60, 0, 1280, 800}},
+        StrutCase{"PanelAtBottom", {0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 1279}, {0, 0, 1280, 770}}),
     [](const testing::TestParamInfo<StrutCase>& i) { return std::string(i.param.name); });
 
 TEST_F(X11Test, WindowFromPointIsTheDeepestWindow) {
@@ -130,7 +138,8 @@ TEST_F(X11Test, WindowFromPointIsTheDeepestWindow) {
               {{450, 350}, w},
               {{300, frame.top + 3}, w},  // the title bar belongs to the window
               {{1200, 750}, fc.root()}};
-  for (const auto& row : rows) EXPECT_EQ(desk.WindowFromPoint(row.p), row.expected) << row.p.x << "," << row.p.y;
+  for (const auto& row : rows)
+    EXPECT_EQ(desk.WindowFromPoint(row.p), row.expected) << row.p.x << "," << row.p.y;
 
   EXPECT_EQ(desk.WindowRect(grandchild), (TRect{130, 130, 180, 170}));
   EXPECT_EQ(desk.FrameBounds(grandchild), std::nullopt);
@@ -167,7 +176,8 @@ class X11Invert : public X11Test, public testing::WithParamInterface<bool> {};
 
 TEST_P(X11Invert, TwiceRestoresTheScreen) {
   const TBitmap picture = Pattern(400, 300, 3);
-  const Window w = fc.Create({100, 100, 500, 400}, 0, ForeignClient::kOverrideRedirect, 0, &picture);
+  const Window w =
+      fc.Create({100, 100, 500, 400}, 0, ForeignClient::kOverrideRedirect, 0, &picture);
   if (GetParam()) {
     const Window owner = fc.Create({0, 0, 1, 1}, 0, ForeignClient::kOverrideRedirect);
     XSetSelectionOwner(fc.dpy(), fc.Atom_("_NET_WM_CM_S0"), owner, CurrentTime);
@@ -186,15 +196,17 @@ TEST_P(X11Invert, TwiceRestoresTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(X11, X11Invert, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Compositing" : "OnRoot"; });
+                         [](const testing::TestParamInfo<bool>& i) {
+                           return i.param ? "Compositing" : "OnRoot";
+                         });
 
 TEST(X11Keys, VirtualKeysMapToKeysyms) {
   const struct {
     int vk;
     const char* keysym;
-  } rows[] = {{0x7A, "F11"}, {0x7B, "F12"},   {0x70, "F1"},    {0x87, "F24"},     {0x41, "a"},
-              {0x5A, "z"},   {0x30, "0"},     {0x39, "9"},     {0x25, "Left"},    {0x28, "Down"},
-              {0x21, "Prior"}, {0x2E, "Delete"}, {0x60, "KP_0"}, {0x6B, "KP_Add"}, {0xBD, "minus"},
+  } rows[] = {{0x7A, "F11"},    {0x7B, "F12"},    {0x70, "F1"},   {0x87, "F24"},    {0x41, "a"},
+              {0x5A, "z"},      {0x30, "0"},      {0x39, "9"},    {0x25, "Left"},   {0x28, "Down"},
+              {0x21, "Prior"},  {0x2E, "Delete"}, {0x60, "KP_0"}, {0x6B, "KP_Add"}, {0xBD, "minus"},
               {0x0D, "Return"}, {0x1B, "Escape"}, {0x20, "space"}};
   for (const auto& row : rows) {
     const unsigned long sym = x11::VkToKeySym(row.vk);

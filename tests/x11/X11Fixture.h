@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "ForeignClient.h"
+#include "platform/desktop/DesktopGeometry.h"
 #include "platform/desktop/x11/X11Desktop.h"
 
 namespace quorv::test {
@@ -15,7 +16,8 @@ class X11Test : public testing::Test {
  protected:
   // Waits until the window manager has taken the window on and shows it.
   void WaitManaged(Window w) {
-    ASSERT_TRUE(WaitFor([&] { return desk.IsVisible(w) && fc.Cardinals(w, "_NET_FRAME_EXTENTS").size() == 4; }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return desk.IsVisible(w) && fc.Cardinals(w, "_NET_FRAME_EXTENTS").size() == 4; }));
   }
   void Activate(Window w) {
     desk.BringToFront(w);
@@ -34,16 +36,34 @@ class X11Test : public testing::Test {
 // Reports the first differing pixel of two grabs.
 inline testing::AssertionResult SamePixels(const TBitmap& a, const TBitmap& b) {
   if (a.Width() != b.Width() || a.Height() != b.Height())
-    return testing::AssertionFailure() << "size " << a.Width() << "x" << a.Height() << " vs " << b.Width()
-                                       << "x" << b.Height();
+    return testing::AssertionFailure()
+           << "size " << a.Width() << "x" << a.Height() << " vs " << b.Width() << "x" << b.Height();
   for (int y = 0; y < a.Height(); ++y)
     for (int x = 0; x < a.Width(); ++x)
       if (a.ColorAt(x, y) != b.ColorAt(x, y))
-        return testing::AssertionFailure() << "pixel " << x << "," << y << ": " << std::hex << a.ColorAt(x, y)
-                                           << " vs " << b.ColorAt(x, y);
+        return testing::AssertionFailure() << "pixel " << x << "," << y << ": " << std::hex
+                                           << a.ColorAt(x, y) << " vs " << b.ColorAt(x, y);
   return testing::AssertionSuccess();
 }
 
-inline TColorValue Rgb(unsigned long rgb) { return MakeColor(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)); }
+inline TColorValue Rgb(unsigned long rgb) {
+  return MakeColor(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
+}
+
+// A capture of `shown` (screen coordinates) holds the client area of a window
+// painted in one colour at the right place. (The decoration around it is the
+// window manager's to repaint at any time, so only its extent is checked.)
+inline testing::AssertionResult HoldsClientArea(const TBitmap& got, const TRect& shown,
+                                                const TRect& client, unsigned long colour) {
+  if (got.Width() != shown.Width() || got.Height() != shown.Height())
+    return testing::AssertionFailure() << "size " << got.Width() << "x" << got.Height();
+  const TRect inside = IntersectRect(client, shown);
+  if (IsRectEmpty(inside)) return testing::AssertionFailure() << "client area not in the capture";
+  for (int y = inside.top; y < inside.bottom; ++y)
+    for (int x = inside.left; x < inside.right; ++x)
+      if (got.ColorAt(x - shown.left, y - shown.top) != Rgb(colour))
+        return testing::AssertionFailure() << "client pixel " << x << "," << y;
+  return testing::AssertionSuccess();
+}
 
 }  // namespace quorv::test

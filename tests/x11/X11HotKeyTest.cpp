@@ -21,7 +21,8 @@ TEST_F(X11Test, HotKeyPressesAreReportedWhateverTheLocks) {
   // Released on ungrab: another client can take the combination.
   EXPECT_TRUE(desk.UngrabHotKey(1));
   EXPECT_FALSE(desk.UngrabHotKey(1));
-  XGrabKey(fc.dpy(), XKeysymToKeycode(fc.dpy(), XK_F12), ControlMask, fc.root(), 1, GrabModeAsync, GrabModeAsync);
+  XGrabKey(fc.dpy(), XKeysymToKeycode(fc.dpy(), XK_F12), ControlMask, fc.root(), 1, GrabModeAsync,
+           GrabModeAsync);
   EXPECT_TRUE(fc.TakeErrors().empty());
 }
 

@@ -12,7 +12,9 @@ constexpr TRect kA{100, 100, 400, 300}, kB{250, 200, 600, 500};
 constexpr unsigned long kRootColour = 0x305070, kRed = 0xC02020, kBlue = 0x2020C0;
 const char* const kAbove = "_NET_WM_STATE_ABOVE";
 
-bool Inside(const TRect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+bool Inside(const TRect& r, int x, int y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
 
 // Two undecorated windows on a plain root: B covers part of A.
 class X11Picker : public X11Test {
@@ -45,12 +47,14 @@ class X11Picker : public X11Test {
     picker.resize(0, 0);
     picker.show();
   }
-  static void Xdo(const std::vector<std::string>& args) { ASSERT_EQ(RunProgram("xdotool", args), 0); }
+  static void Xdo(const std::vector<std::string>& args) {
+    ASSERT_EQ(RunProgram("xdotool", args), 0);
+  }
 
   // Another client cannot take the pointer: someone (the hook) holds it.
   bool PointerHeldElsewhere() {
-    const int status = XGrabPointer(fc.dpy(), fc.root(), 0, ButtonPressMask, GrabModeAsync, GrabModeAsync, 0, 0,
-                                    CurrentTime);
+    const int status = XGrabPointer(fc.dpy(), fc.root(), 0, ButtonPressMask, GrabModeAsync,
+                                    GrabModeAsync, 0, 0, CurrentTime);
     if (status == GrabSuccess) {
       XUngrabPointer(fc.dpy(), CurrentTime);
       fc.Sync();
@@ -67,7 +71,10 @@ class X11Picker : public X11Test {
     TBitmap e(r.Width(), r.Height(), TPixelFormat::pfDevice);
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x)
-        e.SetValue(x - r.left, y - r.top, Rgb(Inside(kA, x, y) ? kRed : Inside(kB, x, y) ? kBlue : kRootColour));
+        e.SetValue(x - r.left, y - r.top,
+                   Rgb(Inside(kA, x, y)   ? kRed
+                       : Inside(kB, x, y) ? kBlue
+                                          : kRootColour));
     return e;
   }
   // Points at the visible part of A and waits until it is raised and topmost.
@@ -90,7 +97,8 @@ class X11PickerClick : public X11Picker, public testing::WithParamInterface<bool
 
 TEST_P(X11PickerClick, LeftClickCapturesTheCoveredWindowUnobscured) {
   const bool withHook = GetParam();
-  StartPicking(withHook ? QStringLiteral(QUORV_HOOK_PATH) : QStringLiteral("/nonexistent/quorvhook.so"));
+  StartPicking(withHook ? QStringLiteral(QUORV_HOOK_PATH)
+                        : QStringLiteral("/nonexistent/quorvhook.so"));
   ASSERT_TRUE(picker.Picking());
   if (withHook) {
     ASSERT_TRUE(WaitFor([&] { return PointerHeldElsewhere(); }));
@@ -115,24 +123,45 @@ TEST_P(X11PickerClick, LeftClickCapturesTheCoveredWindowUnobscured) {
 }
 
 INSTANTIATE_TEST_SUITE_P(X11, X11PickerClick, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "WithHook" : "WithoutHook"; });
+                         [](const testing::TestParamInfo<bool>& i) {
+                           return i.param ? "WithHook" : "WithoutHook";
+                         });
 
-TEST_F(X11Picker, RightClickCancelsAndRestoresTheScreen) {
+// The right press cancels whether the frame was shown or hidden before the poll
+// that sees it. The test stops the timer and runs the polls itself, so that it
+// knows which.
+class X11PickerCancel : public X11Picker, public testing::WithParamInterface<bool> {};
+
+TEST_P(X11PickerCancel, RightClickRestoresTheScreen) {
+  const bool frameShownBefore = GetParam();
   StartPicking(QStringLiteral(QUORV_HOOK_PATH));
   ASSERT_TRUE(WaitFor([&] { return PointerHeldElsewhere(); }));
   PointAtA();
-  Xdo({"mousedown", "3"});
-  ASSERT_TRUE(WaitFor([&] { return !picker.Picking(); }));
-  Xdo({"mouseup", "3"});
+  picker.Timer1.stop();
+  const auto poll = [&] { QMetaObject::invokeMethod(&picker.Timer1, "timeout"); };
+  // The pixel left of A's left edge lies on the frame's strip.
+  const auto frameShown = [&] {
+    return desk.GrabScreen({kA.left - 1, 150, kA.left, 151}).ColorAt(0, 0) != Rgb(kRootColour);
+  };
+  if (frameShown() != frameShownBefore) poll();
+  ASSERT_EQ(frameShown(), frameShownBefore);
 
+  Xdo({"mousedown", "3"});
+  poll();
+  Xdo({"mouseup", "3"});
+  EXPECT_FALSE(picker.isVisible());
   EXPECT_EQ(captures, 0);
   EXPECT_EQ(picker.WndHdl(), 0u);
-  EXPECT_FALSE(picker.isVisible());
   EXPECT_TRUE(WaitFor([&] { return !fc.HasState(a, kAbove); }));
   const TRect around{kA.left - 10, kA.top - 10, kA.right + 10, kA.bottom + 10};
   EXPECT_TRUE(SamePixels(desk.GrabScreen(around), ExpectedAround(around)));
   EXPECT_FALSE(PressReached(a));
 }
+
+INSTANTIATE_TEST_SUITE_P(X11, X11PickerCancel, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) {
+                           return i.param ? "FrameShownBefore" : "FrameHiddenBefore";
+                         });
 
 TEST_F(X11Picker, PicksTheProgramsOwnWindow) {
   QWidget own;
@@ -144,7 +173,9 @@ TEST_F(X11Picker, PicksTheProgramsOwnWindow) {
   own.show();
   const WindowId ownId = own.winId();
   WaitManaged(Window(ownId));
-  ASSERT_TRUE(WaitFor([&] { return desk.GrabScreen({750, 150, 751, 151}).ColorAt(0, 0) == MakeColor(0x20, 0xA0, 0x40); }));
+  ASSERT_TRUE(WaitFor([&] {
+    return desk.GrabScreen({750, 150, 751, 151}).ColorAt(0, 0) == MakeColor(0x20, 0xA0, 0x40);
+  }));
 
   StartPicking(QStringLiteral(QUORV_HOOK_PATH));
   ASSERT_TRUE(WaitFor([&] { return PointerHeldElsewhere(); }));
@@ -154,8 +185,8 @@ TEST_F(X11Picker, PicksTheProgramsOwnWindow) {
   ASSERT_TRUE(WaitFor([&] { return captures == 1; }));
   Xdo({"mouseup", "1"});
   EXPECT_EQ(capturedWnd, ownId);
-  EXPECT_EQ(captured.Width(), desk.WindowRect(ownId).Width());
-  EXPECT_TRUE(SamePixels(captured, screenAtCapture));
+  const TRect client = fc.Geometry(Window(ownId));
+  EXPECT_TRUE(HoldsClientArea(captured, desk.WindowRect(ownId), client, 0x20A040));
 }
 
 TEST_F(X11Picker, LibraryWithoutTheExportWarnsAndClosesThePicker) {

@@ -13,10 +13,6 @@ TRect IntersectRect(const TRect& a, const TRect& b) {
   return IsRectEmpty(r) ? TRect{} : r;
 }
 
-TRect OffsetRect(const TRect& r, int dx, int dy) {
-  return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-}
-
 TBitmap BlackGrabBitmap(const TRect& r) {
   if (IsRectEmpty(r)) return TBitmap(0, 0, TPixelFormat::pfDevice);
   TBitmap b(r.Width(), r.Height(), TPixelFormat::pfDevice);

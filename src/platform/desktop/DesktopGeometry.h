@@ -9,7 +9,6 @@ namespace quorv {
 bool IsRectEmpty(const TRect& r);
 // The common part of a and b; an empty rectangle (all zero) when they do not meet.
 TRect IntersectRect(const TRect& a, const TRect& b);
-TRect OffsetRect(const TRect& r, int dx, int dy);
 
 // The starting point of every screen grab of r: a pfDevice bitmap of r's size
 // (0 x 0 for an empty r), black in every byte, into which the implementation

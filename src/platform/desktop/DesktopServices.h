@@ -36,6 +36,10 @@ class DesktopServices {
  public:
   virtual ~DesktopServices() = default;
 
+  // Waits until the window system has taken every request sent so far (for
+  // example the frame's minimise), so that a wait afterwards sees its effect.
+  virtual void Sync() {}
+
   // Window queries.
   virtual WindowId ForegroundWindow() = 0;
   // The next window below in stacking order, 0 at the bottom.

@@ -8,13 +8,23 @@ namespace quorv::x11 {
 
 WindowTree::WindowTree(Display* dpy) : dpy_(dpy), root_(DefaultRootWindow(dpy)) {
   const std::string cm = "_NET_WM_CM_S" + std::to_string(DefaultScreen(dpy));
-  const char* names[] = {"_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST_STACKING", "WM_STATE",
-                         "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_MAXIMIZED_VERT",
-                         "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_ABOVE", "_NET_FRAME_EXTENTS",
-                         "_GTK_FRAME_EXTENTS", "_NET_WORKAREA", "_NET_CURRENT_DESKTOP", cm.c_str()};
-  Atom* out[] = {&atoms.activeWindow, &atoms.clientListStacking, &atoms.wmState, &atoms.netWmState,
-                 &atoms.stateHidden, &atoms.stateMaxVert, &atoms.stateMaxHorz, &atoms.stateAbove,
-                 &atoms.frameExtents, &atoms.gtkFrameExtents, &atoms.workArea, &atoms.currentDesktop,
+  const char* names[] = {"_NET_ACTIVE_WINDOW",
+                         "_NET_CLIENT_LIST_STACKING",
+                         "WM_STATE",
+                         "_NET_WM_STATE",
+                         "_NET_WM_STATE_HIDDEN",
+                         "_NET_WM_STATE_MAXIMIZED_VERT",
+                         "_NET_WM_STATE_MAXIMIZED_HORZ",
+                         "_NET_WM_STATE_ABOVE",
+                         "_NET_FRAME_EXTENTS",
+                         "_GTK_FRAME_EXTENTS",
+                         "_NET_WORKAREA",
+                         "_NET_CURRENT_DESKTOP",
+                         cm.c_str()};
+  Atom* out[] = {&atoms.activeWindow,    &atoms.clientListStacking, &atoms.wmState,
+                 &atoms.netWmState,      &atoms.stateHidden,        &atoms.stateMaxVert,
+                 &atoms.stateMaxHorz,    &atoms.stateAbove,         &atoms.frameExtents,
+                 &atoms.gtkFrameExtents, &atoms.workArea,           &atoms.currentDesktop,
                  &atoms.cmOwner};
   static_assert(std::size(names) == std::size(out));
   for (size_t i = 0; i < std::size(names); ++i) *out[i] = Intern(names[i]);
@@ -27,9 +37,8 @@ std::vector<unsigned long> WindowTree::Card32s(Window w, Atom property) const {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (w == kNoWindow ||
-      XGetWindowProperty(dpy_, w, property, 0, 4096, False, AnyPropertyType, &type, &format, &count,
-                         &after, &data) != Success)
+  if (w == kNoWindow || XGetWindowProperty(dpy_, w, property, 0, 4096, False, AnyPropertyType,
+                                           &type, &format, &count, &after, &data) != Success)
     return {};
   std::vector<unsigned long> values;
   if (data && format == 32) {

@@ -1,16 +1,14 @@
 #include "platform/desktop/x11/X11Desktop.h"
 
+#include <QtGui/qguiapplication_platform.h>
+#include <X11/extensions/Xrandr.h>
+#include <xcb/xcb.h>
+
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
-#include <QtGui/qguiapplication_platform.h>
-
-#include <xcb/xcb.h>
-
-#include <X11/extensions/Xrandr.h>
-
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -72,7 +70,8 @@ X11Desktop::~X11Desktop() {
 }
 
 WindowId X11Desktop::ForegroundWindow() {
-  const std::vector<unsigned long> active = d_->tree.Card32s(d_->tree.root(), d_->tree.atoms.activeWindow);
+  const std::vector<unsigned long> active =
+      d_->tree.Card32s(d_->tree.root(), d_->tree.atoms.activeWindow);
   if (!active.empty() && active[0] != kNoWindow) return active[0];
   Window focus = kNoWindow;
   int revert = 0;
@@ -109,7 +108,8 @@ TRect X11Desktop::WindowRect(WindowId w) { return d_->tree.OuterRect(w); }
 
 std::optional<TRect> X11Desktop::FrameBounds(WindowId w) {
   const std::vector<unsigned long> gtk = d_->tree.Card32s(w, d_->tree.atoms.gtkFrameExtents);
-  if (gtk.size() < 4 && d_->tree.Card32s(w, d_->tree.atoms.frameExtents).size() < 4) return std::nullopt;
+  if (gtk.size() < 4 && d_->tree.Card32s(w, d_->tree.atoms.frameExtents).size() < 4)
+    return std::nullopt;
   TRect r = d_->tree.OuterRect(w);
   if (gtk.size() >= 4)
     r = {r.left + int(gtk[0]), r.top + int(gtk[2]), r.right - int(gtk[1]), r.bottom - int(gtk[3])};
@@ -118,8 +118,10 @@ std::optional<TRect> X11Desktop::FrameBounds(WindowId w) {
 
 TRect X11Desktop::WorkArea() {
   const TRect primary = DesktopRect();
-  const std::vector<unsigned long> current = d_->tree.Card32s(d_->tree.root(), d_->tree.atoms.currentDesktop);
-  const std::vector<unsigned long> areas = d_->tree.Card32s(d_->tree.root(), d_->tree.atoms.workArea);
+  const std::vector<unsigned long> current =
+      d_->tree.Card32s(d_->tree.root(), d_->tree.atoms.currentDesktop);
+  const std::vector<unsigned long> areas =
+      d_->tree.Card32s(d_->tree.root(), d_->tree.atoms.workArea);
   const size_t i = current.empty() ? 0 : current[0] * 4;
   if (areas.size() < i + 4) return primary;
   const int x = int(areas[i]), y = int(areas[i + 1]);
@@ -203,9 +205,11 @@ DesktopServices::Buttons X11Desktop::ButtonState() {
 // anything is drawn over it.
 void X11Desktop::BringToFront(WindowId w) {
   const Window client = w ? d_->tree.ClientOf(w) : kNoWindow;
-  if (client == kNoWindow || client == d_->tree.root()) return;
+  // The root and unmanaged (override-redirect) windows cannot be activated.
+  if (client == kNoWindow || client == d_->tree.root() || !d_->tree.ManagedAncestor(client)) return;
   const auto isActive = [&] {
-    const std::vector<unsigned long> a = d_->tree.Card32s(d_->tree.root(), d_->tree.atoms.activeWindow);
+    const std::vector<unsigned long> a =
+        d_->tree.Card32s(d_->tree.root(), d_->tree.atoms.activeWindow);
     return !a.empty() && a[0] == client;
   };
   if (isActive()) return;
@@ -216,10 +220,13 @@ void X11Desktop::BringToFront(WindowId w) {
   XSync(d_->tree.dpy(), False);
 }
 
+void X11Desktop::Sync() { XSync(d_->tree.dpy(), False); }
+
 void X11Desktop::SetTopmost(WindowId w, bool on) {
   const Window client = w ? d_->tree.ClientOf(w) : kNoWindow;
   if (client == kNoWindow || client == d_->tree.root()) return;
-  d_->tree.SendToRoot(client, d_->tree.atoms.netWmState, on ? 1 : 0, long(d_->tree.atoms.stateAbove), 0, 2);
+  d_->tree.SendToRoot(client, d_->tree.atoms.netWmState, on ? 1 : 0,
+                      long(d_->tree.atoms.stateAbove), 0, 2);
 }
 
 void X11Desktop::InvertRect(const TRect& r) { d_->inverter.Invert(r); }

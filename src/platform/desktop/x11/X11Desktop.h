@@ -17,6 +17,7 @@ class X11Desktop final : public DesktopServices {
   X11Desktop(const X11Desktop&) = delete;
   X11Desktop& operator=(const X11Desktop&) = delete;
 
+  void Sync() override;
   WindowId ForegroundWindow() override;
   WindowId NextWindowBelow(WindowId w) override;
   bool IsVisible(WindowId w) override;

@@ -1,6 +1,5 @@
-#include <xcb/xcb.h>
-
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -69,8 +68,9 @@ bool HotKeys::Grab(int id, TShortCut key) {
   std::vector<std::pair<unsigned, xcb_void_cookie_t>> requests;
   for (unsigned lock : LockVariants()) {
     const unsigned mask = g.modifiers | lock;
-    requests.push_back({mask, xcb_grab_key_checked(conn_, 1, xcb_window_t(tree_.root()), uint16_t(mask),
-                                                   code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)});
+    requests.push_back(
+        {mask, xcb_grab_key_checked(conn_, 1, xcb_window_t(tree_.root()), uint16_t(mask), code,
+                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)});
   }
   bool refused = false;
   for (const auto& [mask, cookie] : requests) {
@@ -89,14 +89,17 @@ bool HotKeys::Grab(int id, TShortCut key) {
   return true;
 }
 
+// Gives the grabs back and waits until the server has done so, so that the key
+// is free for other clients when this returns.
 void HotKeys::Release(const Grabbed& g) {
   for (unsigned mask : g.masks)
     xcb_ungrab_key(conn_, xcb_keycode_t(g.keycode), xcb_window_t(tree_.root()), uint16_t(mask));
-  xcb_flush(conn_);
+  XSync(tree_.dpy(), False);
 }
 
 bool HotKeys::Ungrab(int id) {
-  const auto it = std::find_if(grabbed_.begin(), grabbed_.end(), [&](const Grabbed& g) { return g.id == id; });
+  const auto it =
+      std::find_if(grabbed_.begin(), grabbed_.end(), [&](const Grabbed& g) { return g.id == id; });
   if (it == grabbed_.end()) return false;
   Release(*it);
   grabbed_.erase(it);

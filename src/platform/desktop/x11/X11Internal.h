@@ -32,6 +32,10 @@ namespace quorv::x11 {
 
 constexpr Window kNoWindow = 0;
 
+// Makes a pfDevice bitmap of the window's size its background (depth 24 with
+// B, G, R, X pixels); false when the display's format differs.
+bool SetBackgroundPicture(Display* dpy, Window w, const TBitmap& picture);
+
 // Window properties and the window tree, with the window manager's view of them
 // (EWMH / ICCCM).
 class WindowTree {

@@ -1,7 +1,6 @@
+#include <X11/extensions/shape.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
-
-#include <X11/extensions/shape.h>
 
 #include <cstring>
 #include <stdexcept>
@@ -47,6 +46,31 @@ void CopyImage(XImage* img, TBitmap& dst, int dx, int dy) {
 
 }  // namespace
 
+bool SetBackgroundPicture(Display* dpy, Window w, const TBitmap& picture) {
+  const int screen = DefaultScreen(dpy);
+  if (DefaultDepth(dpy, screen) != 24 || picture.PixelFormat() != TPixelFormat::pfDevice)
+    return false;
+  // The image only borrows the bitmap's rows.
+  XImage* img = XCreateImage(dpy, DefaultVisual(dpy, screen), 24, ZPixmap, 0,
+                             reinterpret_cast<char*>(const_cast<uint8_t*>(picture.Bits())),
+                             unsigned(picture.Width()), unsigned(picture.Height()), 32,
+                             int(picture.Stride()));
+  if (!img) return false;
+  const bool fits = IsBgrx(img);
+  if (fits) {
+    const Pixmap pm =
+        XCreatePixmap(dpy, w, unsigned(picture.Width()), unsigned(picture.Height()), 24);
+    GC gc = XCreateGC(dpy, pm, 0, nullptr);
+    XPutImage(dpy, pm, gc, img, 0, 0, 0, 0, unsigned(picture.Width()), unsigned(picture.Height()));
+    XFreeGC(dpy, gc);
+    XSetWindowBackgroundPixmap(dpy, w, pm);
+    XFreePixmap(dpy, pm);
+  }
+  img->data = nullptr;
+  XDestroyImage(img);
+  return fits;
+}
+
 ScreenGrabber::~ScreenGrabber() { DropSegment(); }
 
 void ScreenGrabber::DropSegment() {
@@ -82,8 +106,9 @@ XImage* ScreenGrabber::ShmImage(const TRect& on) {
   Display* dpy = tree_.dpy();
   if (shmFailed_ || !XShmQueryExtension(dpy)) return nullptr;
   const int screen = DefaultScreen(dpy);
-  XImage* img = XShmCreateImage(dpy, DefaultVisual(dpy, screen), unsigned(DefaultDepth(dpy, screen)),
-                                ZPixmap, nullptr, &shm_, unsigned(on.Width()), unsigned(on.Height()));
+  XImage* img =
+      XShmCreateImage(dpy, DefaultVisual(dpy, screen), unsigned(DefaultDepth(dpy, screen)), ZPixmap,
+                      nullptr, &shm_, unsigned(on.Width()), unsigned(on.Height()));
   if (!img) return nullptr;
   const size_t bytes = size_t(img->bytes_per_line) * size_t(img->height);
   if (EnsureSegment(bytes)) {
@@ -138,7 +163,8 @@ void Inverter::Invert(const TRect& r) {
       v.subwindow_mode = IncludeInferiors;
       gc_ = XCreateGC(dpy, tree_.root(), GCFunction | GCSubwindowMode, &v);
     }
-    XFillRectangle(dpy, tree_.root(), gc_, r.left, r.top, unsigned(r.Width()), unsigned(r.Height()));
+    XFillRectangle(dpy, tree_.root(), gc_, r.left, r.top, unsigned(r.Width()),
+                   unsigned(r.Height()));
   }
   XFlush(dpy);
 }
@@ -167,25 +193,9 @@ Window Inverter::CreateStripWindow(const TRect& r) {
   a.override_redirect = True;
   a.background_pixel = BlackPixel(dpy, screen);
   const Window w = XCreateWindow(dpy, tree_.root(), r.left, r.top, unsigned(r.Width()),
-                                 unsigned(r.Height()), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                 CWOverrideRedirect | CWBackPixel, &a);
-  if (DefaultDepth(dpy, screen) == 24) {
-    XImage* img = XCreateImage(dpy, DefaultVisual(dpy, screen), 24, ZPixmap, 0,
-                               reinterpret_cast<char*>(pixels.Bits()), unsigned(pixels.Width()),
-                               unsigned(pixels.Height()), 32, int(pixels.Stride()));
-    if (img && IsBgrx(img)) {
-      const Pixmap pm = XCreatePixmap(dpy, w, unsigned(r.Width()), unsigned(r.Height()), 24);
-      GC gc = XCreateGC(dpy, pm, 0, nullptr);
-      XPutImage(dpy, pm, gc, img, 0, 0, 0, 0, unsigned(r.Width()), unsigned(r.Height()));
-      XFreeGC(dpy, gc);
-      XSetWindowBackgroundPixmap(dpy, w, pm);
-      XFreePixmap(dpy, pm);
-    }
-    if (img) {
-      img->data = nullptr;  // owned by the bitmap
-      XDestroyImage(img);
-    }
-  }
+                                 unsigned(r.Height()), 0, CopyFromParent, InputOutput,
+                                 CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+  SetBackgroundPicture(dpy, w, pixels);
   XShapeCombineRectangles(dpy, w, ShapeInput, 0, 0, nullptr, 0, ShapeSet, 0);
   XMapRaised(dpy, w);
   return w;

@@ -1,0 +1,254 @@
+#include "settings/ProfileFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+#include "settings/SameText.h"
+
+namespace quorv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The section name of a header line "[name]", or nullopt for any other line.
+std::optional<std::string_view> HeaderName(std::string_view line) {
+  line = Trim(line);
+  if (line.empty() || line.front() != '[') return std::nullopt;
+  line.remove_prefix(1);
+  return Trim(line.substr(0, line.find(']')));
+}
+
+struct KeyLine {
+  std::string_view key, value;
+};
+
+// The key and value of a "key=value" line; comments (";") and other lines give nullopt.
+std::optional<KeyLine> ParseKeyLine(std::string_view line) {
+  line = Trim(line);
+  size_t eq = line.find('=');
+  if (line.empty() || line.front() == ';' || eq == std::string_view::npos) return std::nullopt;
+  return KeyLine{Trim(line.substr(0, eq)), Trim(line.substr(eq + 1))};
+}
+
+// Lines [first, last) of a section's body, header at first - 1.
+struct SectionRange {
+  size_t first, last;
+};
+
+std::optional<SectionRange> FindSection(const std::vector<std::string>& lines,
+                                        std::string_view section) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    auto name = HeaderName(lines[i]);
+    if (!name || !SameText(*name, section)) continue;
+    size_t end = i + 1;
+    while (end < lines.size() && !HeaderName(lines[end])) ++end;
+    return SectionRange{i + 1, end};
+  }
+  return std::nullopt;
+}
+
+std::optional<size_t> FindKey(const std::vector<std::string>& lines, SectionRange range,
+                              std::string_view key) {
+  for (size_t i = range.first; i < range.last; ++i) {
+    auto kl = ParseKeyLine(lines[i]);
+    if (kl && SameText(kl->key, key)) return i;
+  }
+  return std::nullopt;
+}
+
+// The first max characters (code points) of UTF-8 text.
+std::string CutCharacters(std::string_view s, size_t max) {
+  size_t count = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    bool starts = (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
+    if (starts && count++ == max) return std::string(s.substr(0, i));
+  }
+  return std::string(s);
+}
+
+// A value as a read returns it: one enclosing pair of quotation marks removed, then cut.
+std::string ValueText(std::string_view raw) {
+  if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front())
+    raw = raw.substr(1, raw.size() - 2);
+  return CutCharacters(raw, TProfileFile::MaxValueLength);
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::string_view rest = text;
+  if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
+  std::vector<std::string> lines;
+  while (!rest.empty()) {
+    size_t nl = rest.find('\n');
+    std::string_view line = rest.substr(0, nl);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.emplace_back(line);
+    rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
+  }
+  return lines;
+}
+
+bool ReadWholeFile(const fs::path& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  text = buf.str();
+  return !in.bad();
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Creates a new file beside target for writing; -1 when the folder refuses it.
+int CreateTempBeside(const fs::path& target, fs::path& temp) {
+  fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = dir / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
+                  std::to_string(attempt));
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Replaces target with text: a temporary file beside it, flushed to disk, then renamed
+// over it. An existing file keeps its permission bits.
+bool ReplaceFile(const fs::path& target, const std::string& text, const struct stat* existing) {
+  fs::path temp;
+  int fd = CreateTempBeside(target, temp);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, text) && (!existing || ::fchmod(fd, existing->st_mode & 07777) == 0) &&
+            ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+// Names and values that would change the file's structure rather than be stored in it:
+// line breaks anywhere, a "]" in a section name, a key that reads as a header, a comment
+// or a key with another name.
+bool BreaksStructure(std::string_view section, std::string_view key, std::string_view value) {
+  std::string_view k = Trim(key);
+  return HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
+         section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
+         (!k.empty() && (k.front() == '[' || k.front() == ';'));
+}
+
+}  // namespace
+
+EIniFileException::EIniFileException(const fs::path& file)
+    : std::runtime_error(file.string() + " に書き込めません") {}
+
+TProfileFile::TProfileFile(fs::path path) : path_(std::move(path)) {}
+
+std::vector<std::string> TProfileFile::LoadLines() const {
+  std::string text;
+  if (!ReadWholeFile(path_, text)) return {};
+  return SplitLines(text);
+}
+
+// Writes the lines back. The file is refused when it exists but is not a regular file we
+// may read and write (its read-only mark is honoured although the rename could pass it).
+void TProfileFile::SaveLines(const std::vector<std::string>& lines) const {
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  std::error_code ec;
+  fs::path target = fs::canonical(path_, ec);  // write through a symbolic link
+  if (ec) target = path_;
+  struct stat st;
+  bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && (!S_ISREG(st.st_mode) || ::access(target.c_str(), R_OK | W_OK) != 0))
+    throw EIniFileException(path_);
+  if (!ReplaceFile(target, text, exists ? &st : nullptr)) throw EIniFileException(path_);
+}
+
+std::optional<std::string> TProfileFile::Read(std::string_view section,
+                                              std::string_view key) const {
+  auto lines = LoadLines();
+  auto range = FindSection(lines, section);
+  if (!range) return std::nullopt;
+  auto at = FindKey(lines, *range, key);
+  if (!at) return std::nullopt;
+  return ValueText(ParseKeyLine(lines[*at])->value);
+}
+
+std::string TProfileFile::ReadString(std::string_view section, std::string_view key,
+                                     std::string_view def) const {
+  auto value = Read(section, key);
+  return value ? *value : std::string(def);
+}
+
+void TProfileFile::WriteString(std::string_view section, std::string_view key,
+                               std::string_view value) {
+  if (BreaksStructure(section, key, value)) throw EIniFileException(path_);
+  std::string_view trimmedKey = Trim(key);
+  auto lines = LoadLines();
+  auto range = FindSection(lines, section);
+  if (!range) {
+    lines.push_back("[" + std::string(Trim(section)) + "]");
+    lines.push_back(std::string(trimmedKey) + "=" + std::string(value));
+  } else if (auto at = FindKey(lines, *range, key)) {
+    lines[*at] = std::string(ParseKeyLine(lines[*at])->key) + "=" + std::string(value);
+  } else {
+    size_t after = range->first;  // just below the last non-blank line of the section
+    for (size_t i = range->first; i < range->last; ++i)
+      if (!Trim(lines[i]).empty()) after = i + 1;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after),
+                 std::string(trimmedKey) + "=" + std::string(value));
+  }
+  SaveLines(lines);
+}
+
+std::vector<std::string> TProfileFile::ReadSection(std::string_view section) const {
+  auto lines = LoadLines();
+  std::vector<std::string> keys;
+  if (auto range = FindSection(lines, section))
+    for (size_t i = range->first; i < range->last; ++i)
+      if (auto kl = ParseKeyLine(lines[i])) keys.emplace_back(kl->key);
+  return keys;
+}
+
+std::vector<std::string> TProfileFile::ReadSectionValues(std::string_view section) const {
+  std::vector<std::string> result;
+  for (const auto& key : ReadSection(section))
+    result.push_back(key + "=" + ReadString(section, key, ""));
+  return result;
+}
+
+void TProfileFile::EraseSection(std::string_view section) {
+  auto lines = LoadLines();
+  auto range = FindSection(lines, section);
+  if (!range) return;
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range->first - 1),
+              lines.begin() + static_cast<std::ptrdiff_t>(range->last));
+  SaveLines(lines);
+}
+
+}  // namespace quorv
