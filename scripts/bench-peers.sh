@@ -70,7 +70,7 @@ rows = [line.rstrip('\n').split('|', 2) for line in open(f'{work}/rows') if line
 ours = {}
 for b in json.load(open(f'{work}/ours.json'))['benchmarks']:
     if b.get('aggregate_name') == 'median':
-        ours[b['run_name'].split('/')[0]] = b['cpu_time']
+        ours[b['run_name']] = b['cpu_time']
 im = Image.open(f'{work}/screen.bmp'); im.load()
 files = {k: open(f'{work}/screen.{k}', 'rb').read() for k in ('bmp', 'jpg', 'png')}
 env = dict(Image=Image, ImageFilter=ImageFilter, ImageOps=ImageOps, io=io, im=im, **files)
@@ -80,7 +80,8 @@ for name, bench, stmt in rows:
     times = []
     for _ in range(runs):
         t = time.process_time(); eval(stmt, env); times.append((time.process_time() - t) * 1000)
-    p, o = statistics.median(times), ours.get(bench, float('nan'))
+    p = statistics.median(times)
+    o = next((t for n, t in ours.items() if n.startswith(bench + '/')), float('nan'))
     print(f"{name:<20}{o:>10.1f}{p:>10.1f}{p / o:>13.2f}")
 ours_png = None
 for b in json.load(open(f'{work}/ours.json'))['benchmarks']:
