@@ -88,8 +88,11 @@ quorv::TWindowPlacement TMainForm::Placement() const {
 }
 
 void TMainForm::SetPlacement(const quorv::TWindowPlacement& p) {
+  // The stored rectangle is the client area's; an unchanged one (nothing stored yet)
+  // leaves the frame where it was placed, title bar included.
   const quorv::TRect& r = p.NormalPosition;
-  if (r.Width() > 0 && r.Height() > 0) setGeometry(r.left, r.top, r.Width(), r.Height());
+  if (r.Width() > 0 && r.Height() > 0 && !(r == Placement().NormalPosition))
+    setGeometry(r.left, r.top, r.Width(), r.Height());
   if (p.ShowCmd == quorv::TWindowPlacement::ShowMaximized)
     setWindowState(Qt::WindowMaximized);
   else if (p.ShowCmd == quorv::TWindowPlacement::ShowMinimized)
