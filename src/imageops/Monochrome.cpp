@@ -4,17 +4,31 @@
 #include <utility>
 #include <vector>
 
+#include "imageops/Parallel.h"
 #include "imageops/PixelRect.h"
 
 namespace quorv {
 
+namespace {
+
+// Worth a second thread: about a megapixel or more.
+bool IsLargeRect(int left, int top, int right, int bottom) {
+  return int64_t(right - left + 1) * int64_t(bottom - top + 1) >= (int64_t(1) << 20);
+}
+
+}  // namespace
+
 void GrayscalePixels(TNkDIB& dib, int left, int top, int right, int bottom) {
   if (!CheckPixelRect(dib, left, top, right, bottom, "GrayscalePixels")) return;
-  for (int y = top; y <= bottom; ++y) {
-    uint8_t* p = dib.Bitmap().ScanLine(y) + size_t(left) * 3;
-    for (int x = left; x <= right; ++x, p += 3)
-      p[0] = p[1] = p[2] = uint8_t(Brightness(p[2], p[1], p[0]));
-  }
+  TBitmap& bmp = dib.Bitmap();
+  // Every pixel stands alone, so the rows split over the two cores.
+  SplitInTwo(bottom - top + 1, IsLargeRect(left, top, right, bottom), [&](int from, int to) {
+    for (int y = top + from; y < top + to; ++y) {
+      uint8_t* p = bmp.ScanLine(y) + size_t(left) * 3;
+      for (int x = left; x <= right; ++x, p += 3)
+        p[0] = p[1] = p[2] = uint8_t(Brightness(p[2], p[1], p[0]));
+    }
+  });
 }
 
 void DitherPixels(TNkDIB& dib, int left, int top, int right, int bottom) {
@@ -45,11 +59,14 @@ void DitherPixels(TNkDIB& dib, int left, int top, int right, int bottom) {
 
 void ThresholdPixels(TNkDIB& dib, int left, int top, int right, int bottom, int threshold) {
   if (!CheckPixelRect(dib, left, top, right, bottom, "ThresholdPixels")) return;
-  for (int y = top; y <= bottom; ++y) {
-    uint8_t* p = dib.Bitmap().ScanLine(y) + size_t(left) * 3;
-    for (int x = left; x <= right; ++x, p += 3)
-      p[0] = p[1] = p[2] = Brightness(p[2], p[1], p[0]) > threshold ? 255 : 0;
-  }
+  TBitmap& bmp = dib.Bitmap();
+  SplitInTwo(bottom - top + 1, IsLargeRect(left, top, right, bottom), [&](int from, int to) {
+    for (int y = top + from; y < top + to; ++y) {
+      uint8_t* p = bmp.ScanLine(y) + size_t(left) * 3;
+      for (int x = left; x <= right; ++x, p += 3)
+        p[0] = p[1] = p[2] = Brightness(p[2], p[1], p[0]) > threshold ? 255 : 0;
+    }
+  });
 }
 
 std::optional<TMonoCommand> MonoCommandForCaption(std::string_view caption) {

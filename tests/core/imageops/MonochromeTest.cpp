@@ -47,24 +47,29 @@ TEST(Monochrome, BrightnessOfPrimaries) {
 
 TEST(Monochrome, GreyAndThresholdOverRandomRectangles) {
   std::mt19937 rng(43);
-  for (int round = 0; round < 20; ++round) {
-    const int w = RandomInt(rng, 1, 30), h = RandomInt(rng, 1, 20);
+  for (int round = 0; round < 21; ++round) {
+    // The last round is large enough for the rows to be split over two threads.
+    const bool large = round == 20;
+    const int w = large ? 1300 : RandomInt(rng, 1, 30), h = large ? 900 : RandomInt(rng, 1, 20);
     const TBitmap src = RandomBitmap(w, h, TPixelFormat::pf24bit, rng);
-    const int l = RandomInt(rng, 0, w - 1), t = RandomInt(rng, 0, h - 1);
-    const int r = RandomInt(rng, l, w - 1), b = RandomInt(rng, t, h - 1);
+    const int l = RandomInt(rng, 0, large ? 9 : w - 1), t = RandomInt(rng, 0, large ? 9 : h - 1);
+    const int r = large ? w - 1 - RandomInt(rng, 0, 9) : RandomInt(rng, l, w - 1);
+    const int b = large ? h - 1 - RandomInt(rng, 0, 9) : RandomInt(rng, t, h - 1);
     const int threshold = RandomInt(rng, 0, 255);
     TNkDIB grey(src), split(src);
     GrayscalePixels(grey, l, t, r, b);
     ThresholdPixels(split, l, t, r, b, threshold);
+    int wrong = 0;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         const TColorValue c = src.ColorAt(x, y);
         const bool inside = x >= l && x <= r && y >= t && y <= b;
         const int yv = (77 * RedOf(c) + 151 * GreenOf(c) + 28 * BlueOf(c)) / 256;
         const uint8_t g = uint8_t(yv), s = yv > threshold ? 255 : 0;
-        EXPECT_EQ(grey.GetPixels(x, y), inside ? MakeColor(g, g, g) : c);
-        EXPECT_EQ(split.GetPixels(x, y), inside ? MakeColor(s, s, s) : c);
+        wrong += grey.GetPixels(x, y) != (inside ? MakeColor(g, g, g) : c);
+        wrong += split.GetPixels(x, y) != (inside ? MakeColor(s, s, s) : c);
       }
+    EXPECT_EQ(wrong, 0) << w << "x" << h << " rect " << l << "," << t << "-" << r << "," << b;
   }
 }
 
