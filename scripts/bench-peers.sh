@@ -32,7 +32,8 @@ build-release/bench/quorv_bench_image "$work/screen.bmp"
 for ext in png jpg; do "$cli" convert "$work/screen.bmp" "$work/screen.$ext"; done
 
 # ---- 1. In process -------------------------------------------------------------------
-# name | Google Benchmark name | Pillow statement (im: the picture; bmp/jpg/png: file bytes)
+# name | Google Benchmark name (up to a '/') | Pillow statement (im: the picture;
+# bmp/jpg/png: file bytes)
 inprocess_rows=(
   "BMP write|BmpWrite|im.save(io.BytesIO(), 'BMP')"
   "BMP read|BmpRead|Image.open(io.BytesIO(bmp)).load()"
@@ -42,6 +43,18 @@ inprocess_rows=(
   "PNG decode|PngDecode|Image.open(io.BytesIO(png)).load()"
   "24->8 bit palette|To8Bit|im.quantize(256, method=Image.Quantize.MEDIANCUT)"
   "GIF save (whole)|GifSave|im.quantize(256, method=Image.Quantize.MEDIANCUT).save(io.BytesIO(), 'GIF')"
+  "Lanczos3 to 50%|Resample50/screen/3840x2160|im.resize((1920, 1080), Image.LANCZOS)"
+  "Lanczos3 to 150%|Resample150/screen/3840x2160|im.resize((5760, 3240), Image.LANCZOS)"
+  "3x3 soften kernel|Convolve3x3/screen/3840x2160|im.filter(ImageFilter.Kernel((3, 3), (2, 2, 2, 2, 0, 2, 2, 2, 2), 16))"
+  "grey scale|Grayscale/screen/3840x2160|im.convert('L')"
+  "threshold|Threshold/screen/3840x2160|im.convert('L').point(lambda v: 255 if v > 190 else 0)"
+  "dither to 1 bit|Dither/screen/3840x2160|im.convert('1')"
+  "negative|Negate/screen/3840x2160|ImageOps.invert(im)"
+  "flip vertical|FlipVertical/screen/3840x2160|im.transpose(Image.FLIP_TOP_BOTTOM)"
+  "flip horizontal|FlipHorizontal/screen/3840x2160|im.transpose(Image.FLIP_LEFT_RIGHT)"
+  "rotate left|RotateLeft/screen/3840x2160|im.transpose(Image.ROTATE_90)"
+  "rotate right|RotateRight/screen/3840x2160|im.transpose(Image.ROTATE_270)"
+  "memcpy / copy|Memcpy/screen/3840x2160|im.copy()"
 )
 
 filter=$(printf '%s\n' "${inprocess_rows[@]}" | cut -d'|' -f2 | paste -sd'|')
@@ -51,23 +64,24 @@ build-release/bench/quorv_bench --benchmark_filter="^($filter)/" --benchmark_rep
 printf '%s\n' "${inprocess_rows[@]}" >"$work/rows"
 "$python" - "$work" "$runs" <<'PY'
 import io, json, statistics, sys, time
-from PIL import Image
+from PIL import Image, ImageFilter, ImageOps
 work, runs = sys.argv[1], int(sys.argv[2])
 rows = [line.rstrip('\n').split('|', 2) for line in open(f'{work}/rows') if line.strip()]
 ours = {}
 for b in json.load(open(f'{work}/ours.json'))['benchmarks']:
     if b.get('aggregate_name') == 'median':
-        ours[b['run_name'].split('/')[0]] = b['cpu_time']
+        ours[b['run_name']] = b['cpu_time']
 im = Image.open(f'{work}/screen.bmp'); im.load()
 files = {k: open(f'{work}/screen.{k}', 'rb').read() for k in ('bmp', 'jpg', 'png')}
-env = dict(Image=Image, io=io, im=im, **files)
+env = dict(Image=Image, ImageFilter=ImageFilter, ImageOps=ImageOps, io=io, im=im, **files)
 print(f"\nIn process, 3840x2160, median CPU time of {runs} (ms)")
 print(f"{'operation':<20}{'ours':>10}{'Pillow':>10}{'Pillow/ours':>13}")
 for name, bench, stmt in rows:
     times = []
     for _ in range(runs):
         t = time.process_time(); eval(stmt, env); times.append((time.process_time() - t) * 1000)
-    p, o = statistics.median(times), ours.get(bench, float('nan'))
+    p = statistics.median(times)
+    o = next((t for n, t in ours.items() if n == bench or n.startswith(bench + '/')), float('nan'))
     print(f"{name:<20}{o:>10.1f}{p:>10.1f}{p / o:>13.2f}")
 ours_png = None
 for b in json.load(open(f'{work}/ours.json'))['benchmarks']:
@@ -87,6 +101,16 @@ command_rows=(
   "BMP -> PNG|screen.bmp|out.png|convert {in} {out}|{in} {out}|copy {in} {out}|Image.open('{in}').save('{out}')"
   "PNG -> BMP|screen.png|out.bmp|convert {in} {out}|{in} {out}|copy {in} {out}|Image.open('{in}').save('{out}')"
   "BMP -> GIF|screen.bmp|out.gif|convert {in} {out}|{in} +dither -colors 256 {out}|copy {in} {out}|Image.open('{in}').quantize(256).save('{out}')"
+  "resize to 50%|screen.bmp|out.bmp|edit {in} {out} resize 1920 1080|{in} -filter Lanczos -resize 1920x1080! {out}|resize {in} {out} 0.5 --kernel lanczos3|Image.open('{in}').resize((1920, 1080), Image.LANCZOS).save('{out}')"
+  "resize to 150%|screen.bmp|out.bmp|edit {in} {out} resize 5760 3240|{in} -filter Lanczos -resize 5760x3240! {out}|resize {in} {out} 1.5 --kernel lanczos3|Image.open('{in}').resize((5760, 3240), Image.LANCZOS).save('{out}')"
+  "blur (2 x 3x3)|screen.bmp|out.bmp|edit {in} {out} mosaic blur 0 0 3840 2160|{in} -convolve 2,2,2,2,0,2,2,2,2 -convolve 2,2,2,2,0,2,2,2,2 {out}||k = ImageFilter.Kernel((3, 3), (2, 2, 2, 2, 0, 2, 2, 2, 2), 16); Image.open('{in}').filter(k).filter(k).save('{out}')"
+  "rotate left|screen.bmp|out.bmp|edit {in} {out} rotate left|{in} -rotate -90 {out}|rot {in} {out} d270|Image.open('{in}').transpose(Image.ROTATE_90).save('{out}')"
+  "flip vertical|screen.bmp|out.bmp|edit {in} {out} flip vertical|{in} -flip {out}|flip {in} {out} vertical|Image.open('{in}').transpose(Image.FLIP_TOP_BOTTOM).save('{out}')"
+  "flip horizontal|screen.bmp|out.bmp|edit {in} {out} flip horizontal|{in} -flop {out}|flip {in} {out} horizontal|Image.open('{in}').transpose(Image.FLIP_LEFT_RIGHT).save('{out}')"
+  "grey scale|screen.bmp|out.bmp|edit {in} {out} gray|{in} -colorspace Gray {out}|colourspace {in} {out} b-w|Image.open('{in}').convert('L').save('{out}')"
+  "dither to 1 bit|screen.bmp|out.bmp|edit {in} {out} dither|{in} -dither FloydSteinberg -monochrome {out}||Image.open('{in}').convert('1').save('{out}')"
+  "threshold 190|screen.bmp|out.bmp|edit {in} {out} ocr-normal|{in} -colorspace Gray -threshold 74.5% -type Bilevel {out}||Image.open('{in}').convert('L').point(lambda v: 255 if v > 190 else 0, '1').save('{out}')"
+  "negative|screen.bmp|out.bmp|edit {in} {out} negate|{in} -negate {out}|invert {in} {out}|ImageOps.invert(Image.open('{in}')).save('{out}')"
 )
 
 # Median wall time in ms of a command run $runs times; "-" when it fails.
@@ -113,6 +137,6 @@ for row in "${command_rows[@]}"; do
   o=$(median_ms "$cli" $(sub "$ours"))
   m=$([ -n "$magick" ] && median_ms convert $(sub "$magick") || echo "-")
   v=$([ -n "$vips" ] && median_ms vips $(sub "$vips") || echo "-")
-  p=$([ -n "$pillow" ] && median_ms "$python" -c "from PIL import Image; $(sub "$pillow")" || echo "-")
+  p=$([ -n "$pillow" ] && median_ms "$python" -c "from PIL import Image, ImageFilter, ImageOps; $(sub "$pillow")" || echo "-")
   printf '%-18s%8s%10s%8s%8s%8s%8s%8s\n' "$name" "$o" "$m" "$(ratio "$m" "$o")" "$v" "$(ratio "$v" "$o")" "$p" "$(ratio "$p" "$o")"
 done

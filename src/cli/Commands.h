@@ -7,11 +7,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/graphics/Bitmap.h"
+
 namespace quorv::cli {
 
 struct TUsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// Opens an input file of a known extension; an unknown one is an error here, since
+// the command line has no silent "open nothing".
+TBitmap OpenImageArgument(const std::string& name);
 
 int RunConvert(std::span<const std::string> args);
 int RunInfo(std::span<const std::string> args);

@@ -5,28 +5,23 @@
 #include "files/ImageFiles.h"
 
 namespace quorv::cli {
-namespace {
 
-// Opens a file of a known extension; an unknown one is an error here, since the
-// command line has no silent "open nothing".
-TBitmap Open(const std::string& name) {
+TBitmap OpenImageArgument(const std::string& name) {
   if (FormatOfExtension(UpperExtension(name)) == TImageFormat::None)
     throw std::runtime_error("cannot open image file \"" + name + "\": unknown extension; images are read from " +
                              kSupportedExtensions);
   return LoadImageFile(name);
 }
 
-}  // namespace
-
 int RunConvert(std::span<const std::string> args) {
   if (args.size() != 2) throw TUsageError("convert takes an input and an output file");
-  SaveImageFile(Open(args[0]), args[1]);
+  SaveImageFile(OpenImageArgument(args[0]), args[1]);
   return 0;
 }
 
 int RunInfo(std::span<const std::string> args) {
   if (args.size() != 1) throw TUsageError("info takes one file");
-  const TBitmap bmp = Open(args[0]);
+  const TBitmap bmp = OpenImageArgument(args[0]);
   std::printf("%d %d %d %zu\n", bmp.Width(), bmp.Height(), BitsPerPixel(bmp.PixelFormat()),
               IsIndexed(bmp.PixelFormat()) ? bmp.Palette().size() : size_t(0));
   return 0;

@@ -21,6 +21,11 @@ struct TCommand {
 constexpr TCommand kCommands[] = {
     {"convert", RunConvert, "convert IN OUT   decode IN and write OUT, formats by extension"},
     {"info", RunInfo, "info FILE        print WIDTH HEIGHT BITS PALETTE_ENTRIES"},
+    {"edit", RunEdit,
+     "edit IN OUT OP...  apply the operations to IN left to right and write OUT; OP is one of\n"
+     "    resize W H | scale PCT | rotate left|right | flip vertical|horizontal |\n"
+     "    depth 4|8|24 | gray | dither | mono | ocr-dark | ocr-normal | ocr-lite |\n"
+     "    mosaic rough|fine|blur|strong X Y W H | cut X Y W H | negate"},
 };
 
 void PrintHelp(std::FILE* to) {

@@ -3,8 +3,10 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QScrollArea>
+#include <exception>
 
 #include "shell/CommandPictures.h"
+#include "shell/Dialogs.h"
 #include "shell/MainUnit.h"
 
 TChildForm::TChildForm(QWidget* parent) : QMdiSubWindow(parent) {
@@ -24,6 +26,15 @@ TChildForm::TChildForm(QWidget* parent) : QMdiSubWindow(parent) {
   Image1->setObjectName("Image1");
   Image1->resize(105, 105);
   Image1->installEventFilter(this);
+  // A cut or mosaic that fails is reported like any failed command.
+  Image1->onMouseDown = [this](Qt::MouseButton b, QPoint p) {
+    MainForm->Guarded([&] { FormMouseDown(b, p.x(), p.y()); });
+  };
+  Image1->onMouseUp = [this](Qt::MouseButton b, QPoint p) {
+    MainForm->Guarded([&] { FormMouseUp(b, p.x(), p.y()); });
+  };
+  Image1->onMouseMove = [this](QPoint p) { FormMouseMove(p.x(), p.y()); };
+  Image1->onPaintOverlay = [this](QPainter& painter) { PaintOutline(painter); };
   PlaceImage1();
   ScrollBox1->setWidget(imageHost_);
   setWidget(ScrollBox1);
@@ -58,9 +69,57 @@ void TChildForm::FormActivate() {
 
 bool TChildForm::IsUntitled() const { return windowTitle().startsWith(kUntitledPrefix); }
 
+// --- undo ---
+
+void TChildForm::SetUndo() {
+  UndoBmp = Image1->Bitmap();
+  CanUndo = true;
+  if (MainForm) MainForm->SetUndoEnabled(true);
+}
+
+void TChildForm::DoUndo() {
+  Image1->SetBitmap(UndoBmp);
+  FitImageToBitmap();
+  CanUndo = false;
+  if (MainForm) MainForm->SetUndoEnabled(false);
+}
+
+// --- closing ---
+
 bool TChildForm::FormCloseQuery() {
+  // In task-tray residence nothing is asked and nothing changes.
+  if (MainForm && MainForm->TrayIcon) return true;
   ForceClose = true;
-  return true;
+  if (!Modified) return true;
+  const auto answer =
+      MessageDlg(this, "[" + windowTitle() + "] は保存されていません.保存しますか?",
+                 QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort);
+  if (answer == QMessageBox::Yes) {
+    try {
+      MainForm->MenuSaveAsClick(this);
+    } catch (const std::exception& e) {
+      // A failed save keeps the window open; the error is reported as usual.
+      ShowError(this, QString::fromUtf8(e.what()));
+      return false;
+    }
+    if (IsUntitled() || Modified) {
+      ForceClose = false;
+      return false;
+    }
+    return true;
+  }
+  if (answer == QMessageBox::No) return true;
+  ForceClose = false;  // Abort, or the box closed without an answer
+  return false;
+}
+
+void TChildForm::FormClose(QCloseEvent* event) {
+  if (ForceClose) {
+    QMdiSubWindow::closeEvent(event);  // destroyed with its undo copy (delete on close)
+    return;
+  }
+  event->ignore();
+  showMinimized();
 }
 
 void TChildForm::closeEvent(QCloseEvent* event) {
@@ -68,5 +127,5 @@ void TChildForm::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  QMdiSubWindow::closeEvent(event);
+  FormClose(event);
 }

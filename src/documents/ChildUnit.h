@@ -1,13 +1,17 @@
 // TChildForm: one open image, shown 1:1 in a scrolling image control inside an MDI
-// child window of the frame.
+// child window of the frame. It carries the region modes (cut, fixed-size cut,
+// mosaic), the one-level undo copy and the save prompt on closing.
 #pragma once
 
 #include <QMdiSubWindow>
+#include <QRect>
 #include <QString>
+#include <optional>
 
 #include "documents/ImageControl.h"
 #include "platform/graphics/Bitmap.h"
 
+class QPainter;
 class QScrollArea;
 
 class TChildForm : public QMdiSubWindow {
@@ -21,8 +25,27 @@ class TChildForm : public QMdiSubWindow {
   void FormActivate();
   // The caption begins with "新規": the image has no file yet.
   bool IsUntitled() const;
-  // Asked before the window closes; false keeps it open.
+  // Asked before the window closes; false keeps it open. May ask to save.
   bool FormCloseQuery();
+
+  // Region modes.
+  void CutMode();
+  void CutSizeMode();
+  void MosaicMode(int Mode);
+  void FormMouseMove(int X, int Y);
+  void FormMouseDown(Qt::MouseButton Button, int X, int Y);
+  void FormMouseUp(Qt::MouseButton Button, int X, int Y);
+  // Opens the rectangle SX, SY to OX, OY in a new image window.
+  void CreateCutBmp();
+  // Pixelates or blurs the rectangle SX, SY to OX, OY in place.
+  void CreateMosaic();
+
+  // Undo.
+  void SetUndo();
+  void DoUndo();
+
+  // The outline shown over the image (pixels covered, inclusive), if any.
+  std::optional<QRect> Outline() const { return outline_; }
 
   QScrollArea* ScrollBox1 = nullptr;
   TImageControl* Image1 = nullptr;
@@ -49,7 +72,18 @@ class TChildForm : public QMdiSubWindow {
  private:
   void FormCreate();
   void PlaceImage1();
+  // Arms a region mode with the given flags and the cross cursor.
+  void Arm(bool fixedSize, bool mosaic);
+  // Ends the mode: idle flags and the default cursor.
+  void Disarm();
+  // Frees the window (ForceClose) or only minimises it.
+  void FormClose(QCloseEvent* event);
+  void FinishDrag(int X, int Y);
+  void SetOutline(std::optional<QRect> outline);
+  void PaintOutline(QPainter& painter) const;
+
   QWidget* imageHost_ = nullptr;
+  std::optional<QRect> outline_;
 };
 
 // The caption prefix of images that have no file yet.

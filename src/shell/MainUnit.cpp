@@ -93,6 +93,8 @@ TMainForm::TMainForm(quorv::DesktopServices& desktop, QWidget* parent)
   ConnectFileCommands();
   ConnectCaptureCommands();
   ConnectShellCommands();
+  ConnectDocumentCommands();
+  ConnectImageCommands();
 
   resize(628, 400 + menuBar()->sizeHint().height() + TBToolbar1->sizeHint().height() +
                   statusBar()->sizeHint().height());

@@ -13,6 +13,7 @@
 #include "shell/Hkhotkey.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/NkDIB.h"
 
 class QAction;
 class QDragEnterEvent;
@@ -145,6 +146,30 @@ class TMainForm : public QMainWindow {
   void O1Click();
   void AppMinimize();
   void PopupOpenMainClick();
+  // Image documents: undo, cuts and region mosaic.
+  void MenuUndoClick();
+  void MenuCutClick();
+  void MenuCut16Click();
+  void MenuCut24Click();
+  void MenuCut32Click();
+  void MenuCutAsClick();
+  void menuMozRoughClick();
+  void menuMozFineClick();
+  void MenuBlueClick();
+  void MenuBlueSClick();
+
+  // Image operations on the active image window.
+  void MenuResizeClick();
+  void MenuRotateLClick();
+  void MenuRotateRClick();
+  void MenuReverseVClick();
+  void MenuReverseHClick();
+  void MenuC4bitClick();
+  void MenuC8bitClick();
+  void MenuC24bitClick();
+  // The six monochrome commands, told apart by the caption of the clicked item.
+  void MenuGrayScaleClick(QAction* Sender);
+  void MenuNegaPosiClick();
 
   // Files: opening, saving, dropped files.
   void OpenImageFile(const QString& fileName);
@@ -192,6 +217,16 @@ class TMainForm : public QMainWindow {
   void On(QAction* action, void (TMainForm::*handler)());
   // The shared sequence of the active-window and desktop captures.
   void CaptureWithGrabber(bool activeWindow);
+  // Connects the commands of the image documents and of the image operations.
+  void ConnectDocumentCommands();
+  void ConnectImageCommands();
+  // Arms the fixed-size cut of the active image window at size x size.
+  void CutFixedSize(int size);
+  // Argument 1: left (counter-clockwise), 0: right.
+  void RotateImage(int Direction);
+  // Argument 1: upside down, 0: mirrored left to right.
+  void FlipImage(int Direction);
+  void ChangeDepth(quorv::TNkPixelFormat depth);
 
   quorv::DesktopServices& desktop_;
   quorv::TScreenGrab ScreenGrab1;

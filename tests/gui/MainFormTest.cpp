@@ -275,6 +275,7 @@ void MainFormTest::captionsAreNumberedAndNeverReused() {
   QVERIFY(second->Modified);
   QVERIFY(second->FileName.isEmpty());
   QCOMPARE(form->ActiveChild(), second);
+  second->Modified = false;  // an unsaved image would ask first
   second->close();
   QTRY_COMPARE(form->Children().size(), 1);
   QCOMPARE(form->NewChildForm(Picture(1, 1))->windowTitle(), QString("新規3"));
@@ -310,6 +311,7 @@ void MainFormTest::windowCommands() {
   QCOMPARE(a->geometry().bottom(), area.height() - 1);
   QCOMPARE(b->geometry().bottom(), area.height() - 1);
   QCOMPARE(b->geometry().left(), a->geometry().right() + 1);
+  form->ActiveChild()->Modified = false;  // an unsaved image would ask first
   form->MenuCloseC->trigger();
   QTRY_COMPARE(form->Children().size(), 1);
 }
