@@ -93,6 +93,7 @@ TMainForm::TMainForm(quorv::DesktopServices& desktop, QWidget* parent)
   ConnectFileCommands();
   ConnectCaptureCommands();
   ConnectShellCommands();
+  ConnectSettingsCommands();
   ConnectDocumentCommands();
   ConnectImageCommands();
 
@@ -190,7 +191,7 @@ void TMainForm::UpdateCommands() {
                      BtnCut, BtnCutSize, BtnResize, BtnRotate, BtnReverse, BtnColDepth, BtnMono,
                      BtnMozik})
     a->setEnabled(n >= 1);
-  MenuPaint->setEnabled(n >= 1 && !PictEditor.isEmpty());
+  MenuPaint->setEnabled(n >= 1 && !PictEditor.isEmpty() && !editorRunning_);
   BtnPaint->setEnabled(MenuPaint->isEnabled());
   for (QAction* a : {MenuTile, MenuCascade, MenuArrange, BtnTile, BtnCascade, BtnArrange})
     a->setEnabled(n >= 2);
