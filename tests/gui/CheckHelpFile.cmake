@@ -3,9 +3,9 @@
 if(NOT EXISTS "${CHM}")
   message(FATAL_ERROR "help file ${CHM} was not built")
 endif()
-file(READ "${CHM}" magic LIMIT 4)
-if(NOT magic STREQUAL "ITSF")
-  message(FATAL_ERROR "${CHM} is no CHM file (starts with '${magic}')")
+file(READ "${CHM}" magic LIMIT 4 HEX)
+if(NOT magic STREQUAL "49545346")  # "ITSF"
+  message(FATAL_ERROR "${CHM} is no CHM file (starts with bytes ${magic})")
 endif()
 file(STRINGS "${CHM}" names REGEX "/[a-z]+\\.(html|css|hhc)")
 string(JOIN " " listed ${names})

@@ -89,6 +89,8 @@ void ControlsTest::textNeverRunsUnderTheButton() {
   auto* edit = new TEllipsesEdit(window.get());
   edit->setGeometry(10, 10, 200, 21);
   edit->SetEditStyle(esAlwaysEllipses);
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
   const int extent = edit->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, edit);
   QCOMPARE(edit->Button()->width(), extent);
   QCOMPARE(edit->textMargins().right(), extent);

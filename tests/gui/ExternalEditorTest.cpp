@@ -2,6 +2,7 @@
 // editor: cropping and recolouring, paths with blanks, an editor that ends at once,
 // one that cannot be started, undo, and a window closed while the editor runs.
 #include <QAction>
+#include <QMdiArea>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
