@@ -4,19 +4,11 @@
 #include <QStyle>
 #include <QtTest>
 
+#include "UrlRecorder.h"
 #include "controls/EllipsEd.h"
 #include "controls/HotKeyEdit.h"
 #include "controls/URLLink.h"
 #include "settings/ShortCutText.h"
-
-// Receives what the link asks the desktop to open.
-class UrlRecorder : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public slots:
-  void open(const QUrl& url) { opened << url; }
-};
 
 class ControlsTest : public QObject {
   Q_OBJECT
@@ -269,9 +261,7 @@ void ControlsTest::linkClicks() {
   QFETCH(int, type);
   QFETCH(int, button);
   QFETCH(QString, opened);
-  UrlRecorder recorder;
-  QDesktopServices::setUrlHandler("mailto", &recorder, "open");
-  QDesktopServices::setUrlHandler("https", &recorder, "open");
+  UrlRecorder recorder({"mailto", "https"});
   auto* link = new TURLLink(window.get());
   link->setGeometry(10, 10, 200, 13);
   link->SetURLType(TURLtype(type));
@@ -283,8 +273,6 @@ void ControlsTest::linkClicks() {
   QCoreApplication::sendEvent(link, &move);
   QVERIFY(link->ShowHintForm());
   QTest::mouseClick(link, Qt::MouseButton(button));
-  QDesktopServices::unsetUrlHandler("mailto");
-  QDesktopServices::unsetUrlHandler("https");
   if (opened.isEmpty()) {
     QVERIFY(recorder.opened.isEmpty());
     QVERIFY(link->ShowHintForm());

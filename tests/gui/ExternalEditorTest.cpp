@@ -9,24 +9,16 @@
 #include <filesystem>
 
 #include "GuiTestSupport.h"
+#include "ImageWindowTestSupport.h"
 #include "controls/EllipsEd.h"
-#include "core/capture/FakeDesktop.h"
 #include "documents/ChildUnit.h"
 #include "settings/PropUnit.h"
 #include "shell/MainUnit.h"
 
 using quorv::TBitmap;
-using quorv::test::FakeDesktop;
+using testimg::Pattern;
 
 namespace {
-
-// Every pixel distinct, so that a crop or an inversion shows exactly.
-TBitmap Picture(int w, int h) {
-  TBitmap b(w, h, quorv::TPixelFormat::pf24bit);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b.SetValue(x, y, uint32_t(x * 7 + y * 1000 + 0x102030));
-  return b;
-}
 
 TBitmap Inverted(TBitmap b) {
   for (int y = 0; y < b.Height(); ++y)
@@ -48,8 +40,8 @@ class ExternalEditorTest : public QObject {
  private slots:
   void init() {
     QVERIFY(dir.isValid());
-    desktop = std::make_unique<FakeDesktop>();
-    form = std::make_unique<TMainForm>(*desktop);
+    frame = std::make_unique<testimg::Frame>();
+    form = frame->form.get();
     prompter = std::make_unique<ScriptedPrompter>();
     logFile = dir.filePath("editor.log");
     qputenv("QUORV_FAKE_EDITOR_LOG", logFile.toLocal8Bit());
@@ -58,15 +50,14 @@ class ExternalEditorTest : public QObject {
   void cleanup() {
     QCOMPARE(prompter->unexpected, 0);
     prompter.reset();
-    form.reset();
-    desktop.reset();
+    frame.reset();
   }
 
   void roundTrip_data();
   void roundTrip();
-  void cropThenUndoRestoresSizeAndPicture();
-  void editorThatCannotBeStarted();
-  void editorRemovesTheFile();
+  void cropThenUndoRestoresSizeAndPattern();
+  void failures_data();
+  void failures();
   void windowClosedWhileEditorRuns();
 
  private:
@@ -96,8 +87,8 @@ class ExternalEditorTest : public QObject {
 
   QTemporaryDir dir;
   QString logFile;
-  std::unique_ptr<FakeDesktop> desktop;
-  std::unique_ptr<TMainForm> form;
+  std::unique_ptr<testimg::Frame> frame;
+  TMainForm* form = nullptr;
   std::unique_ptr<ScriptedPrompter> prompter;
 };
 
@@ -116,7 +107,7 @@ void ExternalEditorTest::roundTrip() {
   const QString program = EditorAt(editor);
   QVERIFY(!program.isEmpty());
   SetEditor(program);
-  const TBitmap original = Picture(40, 30);
+  const TBitmap original = Pattern(40, 30);
   TChildForm* w = form->NewChildForm(original);
   w->Modified = false;
   form->UpdateCommands();
@@ -137,10 +128,10 @@ void ExternalEditorTest::roundTrip() {
   QVERIFY(prompter->messages.isEmpty());
 }
 
-void ExternalEditorTest::cropThenUndoRestoresSizeAndPicture() {
+void ExternalEditorTest::cropThenUndoRestoresSizeAndPattern() {
   qputenv("QUORV_FAKE_EDITOR", "crop");
   SetEditor(EditorAt("editor"));
-  const TBitmap original = Picture(33, 21);
+  const TBitmap original = Pattern(33, 21);
   TChildForm* w = form->NewChildForm(original);
   form->MenuPaint->trigger();
   QCOMPARE(w->Image1->size(), QSize(16, 10));
@@ -150,42 +141,40 @@ void ExternalEditorTest::cropThenUndoRestoresSizeAndPicture() {
   QCOMPARE(w->Image1->size(), QSize(33, 21));
 }
 
-void ExternalEditorTest::editorThatCannotBeStarted() {
-  SetEditor(dir.filePath("no such editor"));
-  const TBitmap original = Picture(8, 8);
-  TChildForm* w = form->NewChildForm(original);
-  w->Modified = false;
-  prompter->messageAnswers.push_back(QMessageBox::Ok);
-  form->MenuPaint->trigger();
-  QCOMPARE(prompter->messages.size(), 1);
-  QVERIFY(prompter->messages[0].text.contains(dir.filePath("no such editor")));
-  QCOMPARE(prompter->messages[0].icon, QMessageBox::Critical);
-  QVERIFY(!w->Modified);  // not reported as an edit
-  QCOMPARE(w->Image1->Bitmap(), original);
-  QVERIFY(!std::filesystem::exists(WorkFile()));
-  QVERIFY(form->MenuPaint->isEnabled());
+void ExternalEditorTest::failures_data() {
+  QTest::addColumn<QString>("mode");
+  QTest::addColumn<QString>("message");
+  // Not started: reported, instead of taking the unchanged picture back as an edit.
+  QTest::newRow("editor cannot be started") << "missing" << "no such editor";
+  // The editor removed the file: the read-back error is shown.
+  QTest::newRow("editor removes the file") << "delete" << "work.bmp";
 }
 
-void ExternalEditorTest::editorRemovesTheFile() {
-  qputenv("QUORV_FAKE_EDITOR", "delete");
-  SetEditor(EditorAt("editor"));
-  const TBitmap original = Picture(8, 8);
+void ExternalEditorTest::failures() {
+  QFETCH(QString, mode);
+  QFETCH(QString, message);
+  qputenv("QUORV_FAKE_EDITOR", mode.toLatin1());
+  SetEditor(mode == "missing" ? dir.filePath("no such editor") : EditorAt("editor"));
+  const TBitmap original = Pattern(8, 8);
   TChildForm* w = form->NewChildForm(original);
   w->Modified = false;
   prompter->messageAnswers.push_back(QMessageBox::Ok);
   form->MenuPaint->trigger();
-  // The read-back error is shown; the window keeps its picture and state.
   QCOMPARE(prompter->messages.size(), 1);
+  QVERIFY2(prompter->messages[0].text.contains(message), qPrintable(prompter->messages[0].text));
+  QCOMPARE(prompter->messages[0].icon, QMessageBox::Critical);
   QVERIFY(!w->Modified);
   QCOMPARE(w->Image1->Bitmap(), original);
-  QVERIFY(w->CanUndo);
+  QVERIFY(w->CanUndo);  // the undo image was set before the editor was started
+  QVERIFY(!std::filesystem::exists(WorkFile()));
+  QVERIFY(form->MenuPaint->isEnabled());
 }
 
 void ExternalEditorTest::windowClosedWhileEditorRuns() {
   qputenv("QUORV_FAKE_EDITOR", "wait");
   SetEditor(EditorAt("editor"));
-  const TBitmap original = Picture(12, 10);
-  TChildForm* other = form->NewChildForm(Picture(5, 5));
+  const TBitmap original = Pattern(12, 10);
+  TChildForm* other = form->NewChildForm(Pattern(5, 5));
   QPointer<TChildForm> edited = form->NewChildForm(original);
   edited->Modified = false;  // closes without asking
   bool checkedDuringWait = false;
@@ -217,7 +206,7 @@ void ExternalEditorTest::windowClosedWhileEditorRuns() {
   QVERIFY(edited.isNull());
   QVERIFY(!std::filesystem::exists(WorkFile()));
   std::filesystem::remove(WorkFile().string() + ".go");
-  QCOMPARE(other->Image1->Bitmap(), Picture(5, 5));
+  QCOMPARE(other->Image1->Bitmap(), Pattern(5, 5));
   QVERIFY(form->MenuPaint->isEnabled());
   QVERIFY(prompter->messages.isEmpty());
 }

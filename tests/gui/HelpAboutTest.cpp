@@ -8,35 +8,25 @@
 #include <QtTest>
 
 #include "GuiTestSupport.h"
+#include "ImageWindowTestSupport.h"
+#include "UrlRecorder.h"
 #include "controls/URLLink.h"
-#include "core/capture/FakeDesktop.h"
 #include "help/AboutUnit.h"
 #include "help/ChmHelp.h"
 #include "shell/MainUnit.h"
-
-using quorv::test::FakeDesktop;
-
-class OpenedFiles : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public slots:
-  void open(const QUrl& url) { opened << url; }
-};
 
 class HelpAboutTest : public QObject {
   Q_OBJECT
  private slots:
   void init() {
-    desktop = std::make_unique<FakeDesktop>();
-    form = std::make_unique<TMainForm>(*desktop);
+    frame = std::make_unique<testimg::Frame>();
+    form = frame->form.get();
     prompter = std::make_unique<ScriptedPrompter>();
   }
   void cleanup() {
     QCOMPARE(prompter->unexpected, 0);
     prompter.reset();
-    form.reset();
-    desktop.reset();
+    frame.reset();
   }
 
   void helpFileNamedAfterExecutable_data();
@@ -47,8 +37,8 @@ class HelpAboutTest : public QObject {
   void versionOfTheProgram();
 
  private:
-  std::unique_ptr<FakeDesktop> desktop;
-  std::unique_ptr<TMainForm> form;
+  std::unique_ptr<testimg::Frame> frame;
+  TMainForm* form = nullptr;
   std::unique_ptr<ScriptedPrompter> prompter;
 };
 
@@ -69,8 +59,7 @@ void HelpAboutTest::helpFileNamedAfterExecutable() {
 }
 
 void HelpAboutTest::contentsOpensHelpFileBesideExecutable() {
-  OpenedFiles recorder;
-  QDesktopServices::setUrlHandler("file", &recorder, "open");
+  UrlRecorder recorder({"file"});
   const QString help = HelpFileOf(QCoreApplication::applicationFilePath());
   QFile::remove(help);
   form->MenuHContents->trigger();
@@ -81,7 +70,6 @@ void HelpAboutTest::contentsOpensHelpFileBesideExecutable() {
   f.close();
   form->MenuHContents->trigger();
   QFile::remove(help);
-  QDesktopServices::unsetUrlHandler("file");
   QCOMPARE(recorder.opened, QList<QUrl>{QUrl::fromLocalFile(help)});
   QVERIFY(prompter->messages.isEmpty());
 }
@@ -121,7 +109,7 @@ void HelpAboutTest::aboutBox() {
     [&] {
       QCOMPARE(about.size(), QSize(251, 134));
       QVERIFY(about.windowFlags() & Qt::WindowStaysOnTopHint);
-      QCOMPARE(about.parentWidget(), static_cast<QWidget*>(form.get()));
+      QCOMPARE(about.parentWidget(), static_cast<QWidget*>(form));
       QCOMPARE(about.Label1->text(), QString("Quorvane Lite"));
       // This test program carries the program's version block.
       QCOMPARE(about.Version->text(), QString("Version 1.0.0.0"));

@@ -7,13 +7,11 @@
 #include <QtTest>
 
 #include "GuiTestSupport.h"
+#include "ImageWindowTestSupport.h"
 #include "controls/EllipsEd.h"
 #include "controls/HotKeyEdit.h"
-#include "core/capture/FakeDesktop.h"
 #include "settings/PropUnit.h"
 #include "shell/MainUnit.h"
-
-using quorv::test::FakeDesktop;
 
 namespace {
 
@@ -34,16 +32,16 @@ class SettingsDialogTest : public QObject {
   Q_OBJECT
  private slots:
   void init() {
-    desktop = std::make_unique<FakeDesktop>();
-    form = std::make_unique<TMainForm>(*desktop);
+    frame = std::make_unique<testimg::Frame>();
+    form = frame->form.get();
+    desktop = &frame->desktop;
     prompter = std::make_unique<ScriptedPrompter>();
     desktop->hotKeyCalls.clear();
   }
   void cleanup() {
     QCOMPARE(prompter->unexpected, 0);
     prompter.reset();
-    form.reset();
-    desktop.reset();
+    frame.reset();
   }
 
   void layout();
@@ -78,8 +76,9 @@ class SettingsDialogTest : public QObject {
     return s;
   }
 
-  std::unique_ptr<FakeDesktop> desktop;
-  std::unique_ptr<TMainForm> form;
+  std::unique_ptr<testimg::Frame> frame;
+  TMainForm* form = nullptr;
+  quorv::test::FakeDesktop* desktop = nullptr;
   std::unique_ptr<ScriptedPrompter> prompter;
 };
 

@@ -1,6 +1,7 @@
 // The version block and reading it back from ELF files.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -101,7 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
                   ""},
         BlockCase{"empty", "", ""},
         BlockCase{"key is a prefix only",
-                  "QUORV-VERSION 1\nTranslation=0411,03a4\n041103a4/FileVersionX=9\n", "UnKnown"}));
+                  "QUORV-VERSION 1\nTranslation=0411,03a4\n041103a4/FileVersionX=9\n", "UnKnown"}),
+    [](const testing::TestParamInfo<BlockCase>& info) {
+      std::string name = info.param.what;
+      for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name;
+    });
 
 TEST(FileVersionTest, OurOwnExecutableCarriesVersion1000) {
   EXPECT_EQ(GetFileVersionText("/proc/self/exe"), "1.0.0.0");
