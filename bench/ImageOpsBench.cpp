@@ -1,5 +1,6 @@
 // Pixel operations on screenshot-like and photo-like pictures of three sizes.
-// Each benchmark is named Operation/kind/WIDTHxHEIGHT; times are per call.
+// Each benchmark is named Operation/kind/WIDTHxHEIGHT; times are per call, CPU
+// time is the whole process's (the resampler's second thread included).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -104,7 +105,7 @@ void RegisterAll() {
     const auto add = [&](const std::string& name, auto fn) {
       benchmark::RegisterBenchmark((name + suffix).c_str(), [p, fn](benchmark::State& s) {
         fn(s, Picture(p));
-      })->Unit(benchmark::kMillisecond)->MinTime(0.3)->UseRealTime();
+      })->Unit(benchmark::kMillisecond)->MinTime(0.3)->UseRealTime()->MeasureProcessCPUTime();
     };
     const TKernelSet best = BestKernelSet();
     add("Resample50", [best](benchmark::State& s, const TBitmap& b) { ResampleBench(s, b, 50, best); });

@@ -81,7 +81,7 @@ for name, bench, stmt in rows:
     for _ in range(runs):
         t = time.process_time(); eval(stmt, env); times.append((time.process_time() - t) * 1000)
     p = statistics.median(times)
-    o = next((t for n, t in ours.items() if n == bench or n.startswith(bench + '/')), float('nan'))
+    o = next((t for n, t in ours.items() if n.startswith(bench + '/')), float('nan'))
     print(f"{name:<20}{o:>10.1f}{p:>10.1f}{p / o:>13.2f}")
 ours_png = None
 for b in json.load(open(f'{work}/ours.json'))['benchmarks']:

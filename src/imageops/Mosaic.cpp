@@ -36,9 +36,10 @@ void PixelatePatch(TNkDIB& patch, int blockSize) {
 }
 
 void MosaicRegion(TBitmap& image, int x, int y, int width, int height, TMosaicKind kind) {
-  TBitmap patch(width, height, TPixelFormat::pf24bit);
+  TNkDIB dib;
+  TBitmap& patch = dib.Bitmap();
+  patch.Reset(width, height, TPixelFormat::pf24bit);
   BitBlt(patch, 0, 0, width, height, image, x, y);
-  TNkDIB dib(patch);
   switch (kind) {
     case TMosaicKind::Rough:
       BlurPatch(dib);

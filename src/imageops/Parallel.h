@@ -1,7 +1,6 @@
 // Splitting row loops over the machine's two cores.
 #pragma once
 
-#include <algorithm>
 #include <system_error>
 #include <thread>
 
@@ -9,13 +8,12 @@ namespace quorv {
 
 // Runs body(begin, end) over [0, count): the first half on the calling thread and
 // the second on a new thread when `worthIt` (small jobs stay on one thread, since a
-// thread costs tens of microseconds). The split point is a multiple of `align`.
-// Each half writes only its own outputs, so the bytes do not depend on the split.
-// The body must not throw.
+// thread costs tens of microseconds). Each half writes only its own outputs, so
+// the bytes do not depend on the split. The body must not throw.
 template <class Body>
-void SplitInTwo(int count, int align, bool worthIt, const Body& body) {
-  const int mid = std::min(count, (count / 2 + align - 1) / align * align);
-  if (!worthIt || mid <= 0 || mid >= count) {
+void SplitInTwo(int count, bool worthIt, const Body& body) {
+  const int mid = count / 2;
+  if (!worthIt || mid <= 0) {
     body(0, count);
     return;
   }

@@ -224,7 +224,7 @@ void ResampleWith(TKernelSet set, TBitmap& source, TBitmap& destination, TFilter
     destination.Reset(dw, dh, TPixelFormat::pf24bit);  // every pixel is written below
 
   const size_t bytes = size_t(dw) * 3;
-  SplitInTwo(dh, 1, twoThreads, [&](int y0, int y1) {
+  SplitInTwo(dh, twoThreads, [&](int y0, int y1) {
     TRowRing& ring = rings[y0 == 0 ? 0 : 1];
     for (int j = y0; j < y1; ++j) {
       ring.Hold(spans.first[j], spans.last[j]);

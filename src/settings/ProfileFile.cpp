@@ -1,13 +1,12 @@
 #include "settings/ProfileFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <fstream>
 #include <sstream>
 
+#include "files/ImageFiles.h"
 #include "settings/SameText.h"
 
 namespace quorv {
@@ -110,45 +109,6 @@ bool ReadWholeFile(const fs::path& path, std::string& text) {
   return !in.bad();
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Creates a new file beside target for writing; -1 when the folder refuses it.
-int CreateTempBeside(const fs::path& target, fs::path& temp) {
-  fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = dir / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                  std::to_string(attempt));
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-// Replaces target with text: a temporary file beside it, flushed to disk, then renamed
-// over it. An existing file keeps its permission bits.
-bool ReplaceFile(const fs::path& target, const std::string& text, const struct stat* existing) {
-  fs::path temp;
-  int fd = CreateTempBeside(target, temp);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, text) && (!existing || ::fchmod(fd, existing->st_mode & 07777) == 0) &&
-            ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
-}
-
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 // Names and values that would change the file's structure rather than be stored in it:
@@ -186,7 +146,12 @@ void TProfileFile::SaveLines(const std::vector<std::string>& lines) const {
   bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists && (!S_ISREG(st.st_mode) || ::access(target.c_str(), R_OK | W_OK) != 0))
     throw EIniFileException(path_);
-  if (!ReplaceFile(target, text, exists ? &st : nullptr)) throw EIniFileException(path_);
+  try {
+    WriteFileAtomically(target,
+                        std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  } catch (const std::exception&) {
+    throw EIniFileException(path_);
+  }
 }
 
 std::optional<std::string> TProfileFile::Read(std::string_view section,

@@ -3,14 +3,12 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
@@ -18,22 +16,13 @@
 #include <exception>
 
 #include "documents/ChildUnit.h"
+#include "files/Clipboard.h"
 #include "shell/CommandPictures.h"
 #include "shell/TrayIcon.h"
 #include "shell/Dialogs.h"
 #include "shell/WindowArrange.h"
 
 TMainForm* MainForm = nullptr;
-
-namespace {
-
-// The clipboard offers a picture that Paste can open.
-bool ClipboardHasPicture() {
-  const QMimeData* data = QApplication::clipboard()->mimeData();
-  return data && data->hasImage();
-}
-
-}  // namespace
 
 TMainForm::TMainForm(quorv::DesktopServices& desktop, QWidget* parent)
     : QMainWindow(parent),
@@ -91,6 +80,7 @@ TMainForm::TMainForm(quorv::DesktopServices& desktop, QWidget* parent)
   On(MenuExit, &TMainForm::MenuExitClick);
   On(BtnExit, &TMainForm::MenuExitClick);
   ConnectFileCommands();
+  ConnectClipboardCommands();
   ConnectCaptureCommands();
   ConnectShellCommands();
   ConnectSettingsCommands();
@@ -120,6 +110,7 @@ void TMainForm::FormCreate() {
     if (updateCommandsInstalled_) UpdateCommands();
   });
   updateCommandsInstalled_ = true;
+  RegisterClipboardFormats();
   CldCount = 1;
   CutSizeX = 32;
   CutSizeY = 32;
@@ -197,12 +188,12 @@ void TMainForm::UpdateCommands() {
     a->setEnabled(n >= 2);
   MenuCloseC->setEnabled(n >= 1);
   BtnCloseC->setEnabled(n >= 1);
-  MenuPaste->setEnabled(ClipboardHasPicture());
+  MenuPaste->setEnabled(quorv::ClipboardHasBitmap());
   BtnPaste->setEnabled(MenuPaste->isEnabled());
 }
 
 void TMainForm::E1Click() {
-  MenuPaste->setEnabled(ClipboardHasPicture());
+  MenuPaste->setEnabled(quorv::ClipboardHasBitmap());
   BtnPaste->setEnabled(MenuPaste->isEnabled());
   PopupColDepthPopup();
 }

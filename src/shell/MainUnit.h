@@ -5,15 +5,14 @@
 #include <QMainWindow>
 #include <QString>
 #include <functional>
-
 #include <memory>
 
 #include "capture/ScreenGrab.h"
-#include "settings/IniGT.h"
-#include "shell/Hkhotkey.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/NkDIB.h"
+#include "settings/IniGT.h"
+#include "shell/Hkhotkey.h"
 
 class QAction;
 class QDragEnterEvent;
@@ -146,6 +145,7 @@ class TMainForm : public QMainWindow {
   void O1Click();
   void AppMinimize();
   void PopupOpenMainClick();
+
   // Image documents: undo, cuts and region mosaic.
   void MenuUndoClick();
   void MenuCutClick();
@@ -187,6 +187,13 @@ class TMainForm : public QMainWindow {
   // Opens dropped files in order; the first error ends the loop and is reported.
   void OpenDroppedFiles(const QStringList& files);
 
+  // Clipboard: copy as a bitmap, copy as file bytes, paste into a new window.
+  void MenuCopyClick();
+  void MenuJPGClick();
+  void MenuPNGClick();
+  void MenuGIFClick();
+  void MenuPasteClick();
+
  protected:
   bool event(QEvent* e) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -211,6 +218,9 @@ class TMainForm : public QMainWindow {
   void SetPlacement(const quorv::TWindowPlacement& p);
   // Shows the hotkey's shortcut on a capture item (none for an empty text).
   void ShowCaptureShortCut(QAction* item, const QString& hotKey);
+  void ConnectClipboardCommands();
+  void RegisterClipboardFormats();
+  void CopyAsFile(int formatId, const char* extension);
   void MenuSaveActiveClick();
   void MenuSaveAsActiveClick();
   void BuildMenus();
@@ -238,6 +248,8 @@ class TMainForm : public QMainWindow {
   quorv::DesktopServices& desktop_;
   quorv::TScreenGrab ScreenGrab1;
   Qt::WindowStates stateBeforeMinimize_ = Qt::WindowNoState;
+  // Ids of the registered clipboard formats "GIF", "JFIF" and "PNG" (0: not registered).
+  int CID_GIF = 0, CID_JPG = 0, CID_PNG = 0;
   int ColDepth = 0;
   int CutSizeX = 32, CutSizeY = 32;
   QString HotKeyActiveWin, HotKeyDesktop, PictEditor;

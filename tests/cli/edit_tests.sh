@@ -133,6 +133,9 @@ run 0 edit "$p" "$tmp/o.bmp" resize 37 23
 expect_same_pixels "$p" "$tmp/o.bmp"
 run 0 edit "$tmp/wide.bmp" "$tmp/o.bmp" scale 50
 expect_info "$tmp/o.bmp" "320 240 24 0"
+make hundred.bmp 100x10 'rgb(9,9,9)'
+run 0 edit "$tmp/hundred.bmp" "$tmp/o.bmp" scale 57  # 100 x 0.57 is just below 57
+expect_info "$tmp/o.bmp" "56 5 24 0"
 run 0 edit "$p" "$tmp/o.bmp" resize 80 9 resize 5 60
 expect_info "$tmp/o.bmp" "5 60 24 0"
 

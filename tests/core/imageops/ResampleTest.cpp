@@ -181,13 +181,14 @@ TEST(Resample, MatchesReferenceOnThinAndAwkwardSizes) {
 }
 
 TEST(Resample, RowsSplitOverTwoThreadsGiveTheReferenceBytes) {
-  // Large enough for both passes to run on two threads; heights that are not
-  // multiples of the 8-row blocks.
+  // Just large enough (65536 destination pixels) for the rows to be split over
+  // two threads, with heights that are not multiples of the 8-row blocks.
   std::mt19937 rng(5);
-  const TBitmap src = RandomBitmap(301, 259, TPixelFormat::pf24bit, rng);
+  const TBitmap small = RandomBitmap(131, 91, TPixelFormat::pf24bit, rng);
+  const TBitmap large = RandomBitmap(283, 270, TPixelFormat::pf24bit, rng);
   for (TKernelSet set : KernelSets()) {
-    ExpectMatchesReference(set, src, 150, 129);
-    ExpectMatchesReference(set, src, 451, 389);
+    ExpectMatchesReference(set, small, 301, 219);
+    ExpectMatchesReference(set, large, 256, 257);
   }
 }
 

@@ -1,0 +1,254 @@
+// The clipboard commands on the offscreen platform's clipboard (inside this process);
+// the real X clipboard with a foreign client is tested in tests/x11.
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "GuiTestSupport.h"
+#include "core/capture/FakeDesktop.h"
+#include "documents/ChildUnit.h"
+#include "files/Clipboard.h"
+#include "files/ImageFiles.h"
+#include "shell/MainUnit.h"
+
+using quorv::TPixelFormat;
+using quorv::test::FakeDesktop;
+
+Q_DECLARE_METATYPE(quorv::TPixelFormat)
+
+namespace {
+
+// A picture in the pixel format whose neighbouring pixels differ; palette formats
+// get a palette of distinct colours filled to their size.
+quorv::TBitmap Picture(TPixelFormat pf, int w = 11, int h = 7) {
+  quorv::TBitmap b(w, h, pf);
+  const int colours = quorv::IsIndexed(pf) ? 1 << quorv::BitsPerPixel(pf) : 0;
+  for (int i = 0; i < colours; ++i)
+    b.Palette().push_back({uint8_t(255 - i * 7), uint8_t(i * 31), uint8_t(i * 3 + 40), 0});
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      b.SetValue(x, y, colours ? uint32_t((x + 3 * y) % colours) : quorv::MakeColor(uint8_t(x * 23), uint8_t(y * 37), uint8_t(x ^ y)));
+  return b;
+}
+
+QImage ImageOf(const quorv::TBitmap& b) {
+  QImage img(b.Width(), b.Height(), QImage::Format_RGB32);
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
+      const quorv::TColorValue c = b.ColorAt(x, y);
+      img.setPixel(x, y, qRgb(quorv::RedOf(c), quorv::GreenOf(c), quorv::BlueOf(c)));
+    }
+  return img;
+}
+
+// The first pixel where the image and the bitmap differ in colour, or an empty string.
+QString Difference(const QImage& img, const quorv::TBitmap& b) {
+  if (img.size() != QSize(b.Width(), b.Height()))
+    return QString("size %1x%2 vs %3x%4").arg(img.width()).arg(img.height()).arg(b.Width()).arg(b.Height());
+  const QImage want = ImageOf(b);
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x)
+      if (want.pixel(x, y) != (img.pixel(x, y) | 0xFF000000u))
+        return QString("pixel %1,%2").arg(x).arg(y);
+  return {};
+}
+
+QClipboard& Clipboard() { return *QApplication::clipboard(); }
+
+QImage ClipboardImage() {
+  const QMimeData* d = Clipboard().mimeData();
+  return d ? qvariant_cast<QImage>(d->imageData()) : QImage();
+}
+
+}  // namespace
+
+class ClipboardCommandsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    Clipboard().clear();
+    desktop = std::make_unique<FakeDesktop>();
+    form = std::make_unique<TMainForm>(*desktop);
+    prompts = std::make_unique<ScriptedPrompter>();
+  }
+  void cleanup() {
+    QCOMPARE(prompts->unexpected, 0);
+    prompts.reset();
+    form.reset();
+    desktop.reset();
+  }
+
+  void formatsAreRegisteredByName();
+  void copyPlacesTheColoursAndRefreshesPaste_data();
+  void copyPlacesTheColoursAndRefreshesPaste();
+  void copyWithoutAWindowOnlyRefreshesPaste_data();
+  void copyWithoutAWindowOnlyRefreshesPaste();
+  void copyAsPlacesExactlyTheSavedFile_data();
+  void copyAsPlacesExactlyTheSavedFile();
+  void pasteOpensUntitledWindowsOnTheSharedCounter();
+  void pasteWorksWithoutAnImageWindow();
+  void pasteWithoutAnImageReportsAndOpensNothing_data();
+  void pasteWithoutAnImageReportsAndOpensNothing();
+
+ private:
+  std::unique_ptr<FakeDesktop> desktop;
+  std::unique_ptr<TMainForm> form;
+  std::unique_ptr<ScriptedPrompter> prompts;
+};
+
+void ClipboardCommandsTest::formatsAreRegisteredByName() {
+  for (QAction* a : {form->MenuGIF, form->MenuJPG, form->MenuPNG}) QVERIFY(a->isEnabled());
+  const int gif = quorv::RegisterClipboardFormat("GIF");
+  const int jfif = quorv::RegisterClipboardFormat("JFIF");
+  const int png = quorv::RegisterClipboardFormat("PNG");
+  QVERIFY(gif != 0 && jfif != 0 && png != 0);
+  QVERIFY(gif != jfif && jfif != png && gif != png);
+  QCOMPARE(quorv::ClipboardFormatName(jfif), QString("JFIF"));
+  QCOMPARE(quorv::RegisterClipboardFormat("JFIF"), jfif);  // a second frame gets the same ids
+  QVERIFY_THROWS_EXCEPTION(std::invalid_argument, quorv::ClipboardFormatName(0));
+}
+
+void ClipboardCommandsTest::copyPlacesTheColoursAndRefreshesPaste_data() {
+  QTest::addColumn<TPixelFormat>("pf");
+  QTest::newRow("1 bit") << TPixelFormat::pf1bit;
+  QTest::newRow("4 bit") << TPixelFormat::pf4bit;
+  QTest::newRow("8 bit") << TPixelFormat::pf8bit;
+  QTest::newRow("24 bit") << TPixelFormat::pf24bit;
+  QTest::newRow("device") << TPixelFormat::pfDevice;
+}
+
+void ClipboardCommandsTest::copyPlacesTheColoursAndRefreshesPaste() {
+  QFETCH(TPixelFormat, pf);
+  const quorv::TBitmap pic = Picture(pf);
+  TChildForm* w = form->NewChildForm(pic);
+  Clipboard().setText("words");
+  form->UpdateCommands();
+  QVERIFY(!form->MenuPaste->isEnabled());
+  (pf == TPixelFormat::pf8bit ? form->BtnCopy : form->MenuCopy)->trigger();
+  const QString diff = Difference(ClipboardImage(), pic);
+  QVERIFY2(diff.isEmpty(), qPrintable(diff));
+  QVERIFY(form->MenuPaste->isEnabled());
+  QVERIFY(form->BtnPaste->isEnabled());
+  QVERIFY(w->Image1->Bitmap() == pic);
+}
+
+void ClipboardCommandsTest::copyWithoutAWindowOnlyRefreshesPaste_data() {
+  QTest::addColumn<bool>("image");
+  QTest::newRow("image on the clipboard") << true;
+  QTest::newRow("text on the clipboard") << false;
+}
+
+// Without an image window the handler leaves the clipboard alone and only refreshes
+// Paste (the command itself is disabled then, so the handler is called directly).
+void ClipboardCommandsTest::copyWithoutAWindowOnlyRefreshesPaste() {
+  QFETCH(bool, image);
+  const QImage other = ImageOf(Picture(TPixelFormat::pf24bit, 3, 2));
+  form->MenuPaste->setEnabled(!image);
+  form->BtnPaste->setEnabled(!image);
+  if (image) Clipboard().setImage(other);
+  else Clipboard().setText("words");
+  form->MenuCopyClick();
+  QCOMPARE(form->MenuPaste->isEnabled(), image);
+  QCOMPARE(form->BtnPaste->isEnabled(), image);
+  if (image) QCOMPARE(ClipboardImage(), other);
+  else QCOMPARE(Clipboard().text(), QString("words"));
+}
+
+void ClipboardCommandsTest::copyAsPlacesExactlyTheSavedFile_data() {
+  QTest::addColumn<QString>("action");
+  QTest::addColumn<QString>("format");
+  QTest::addColumn<QString>("file");
+  QTest::newRow("&Jpeg") << "MenuJPG" << "JFIF" << "saved.jpg";
+  QTest::newRow("&PNG") << "MenuPNG" << "PNG" << "saved.png";
+  QTest::newRow("&GIF") << "MenuGIF" << "GIF" << "saved.gif";
+}
+
+void ClipboardCommandsTest::copyAsPlacesExactlyTheSavedFile() {
+  QFETCH(QString, action);
+  QFETCH(QString, format);
+  QFETCH(QString, file);
+  QTemporaryDir dir;
+  const quorv::TBitmap pic = Picture(TPixelFormat::pf24bit, 40, 30);
+  TChildForm* w = form->NewChildForm(pic);
+  form->MenuCopy->trigger();
+  QVERIFY(form->MenuPaste->isEnabled());
+
+  form->findChild<QAction*>(action)->trigger();
+  const QMimeData* d = Clipboard().mimeData();
+  QCOMPARE(d->formats(), QStringList({format}));
+  quorv::SaveImageFile(pic, dir.filePath(file).toStdString());
+  QFile saved(dir.filePath(file));
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  QCOMPARE(d->data(format), saved.readAll());
+  QVERIFY(w->Image1->Bitmap() == pic);
+  // The export leaves the Paste state to the next refresh, which finds no image.
+  QVERIFY(form->MenuPaste->isEnabled());
+  form->E1Click();
+  QVERIFY(!form->MenuPaste->isEnabled());
+  QVERIFY(!form->BtnPaste->isEnabled());
+}
+
+void ClipboardCommandsTest::pasteOpensUntitledWindowsOnTheSharedCounter() {
+  const quorv::TBitmap pasted = Picture(TPixelFormat::pf24bit, 5, 3);
+  QCOMPARE(form->NewChildForm(Picture(TPixelFormat::pfDevice))->windowTitle(), QString("新規1"));
+  Clipboard().setImage(ImageOf(pasted));
+  form->E1Click();
+  QVERIFY(form->BtnPaste->isEnabled());
+  form->MenuPaste->trigger();
+  TChildForm* w = form->ActiveChild();
+  QCOMPARE(form->Children().size(), 2);
+  QCOMPARE(w->windowTitle(), QString("新規2"));
+  QVERIFY(w->Modified);
+  QVERIFY(w->FileName.isEmpty());
+  QCOMPARE(w->Image1->size(), QSize(5, 3));
+  const QString diff = Difference(ImageOf(pasted), w->Image1->Bitmap());
+  QVERIFY2(diff.isEmpty(), qPrintable(diff));
+  QCOMPARE(form->NewChildForm(Picture(TPixelFormat::pfDevice))->windowTitle(), QString("新規3"));
+}
+
+void ClipboardCommandsTest::pasteWorksWithoutAnImageWindow() {
+  Clipboard().setImage(ImageOf(Picture(TPixelFormat::pf24bit, 1, 1)));
+  form->E1Click();
+  form->BtnPaste->trigger();
+  QCOMPARE(form->Children().size(), 1);
+  QCOMPARE(form->ActiveChild()->windowTitle(), QString("新規1"));
+  QCOMPARE(form->CldCount, 2);
+}
+
+void ClipboardCommandsTest::pasteWithoutAnImageReportsAndOpensNothing_data() {
+  QTest::addColumn<QString>("contents");
+  QTest::newRow("text") << "text";
+  QTest::newRow("only JFIF") << "JFIF";
+  QTest::newRow("empty") << "empty";
+}
+
+// The Paste state was refreshed while an image was there; the clipboard changed
+// before the command ran.
+void ClipboardCommandsTest::pasteWithoutAnImageReportsAndOpensNothing() {
+  QFETCH(QString, contents);
+  Clipboard().setImage(ImageOf(Picture(TPixelFormat::pf24bit)));
+  form->E1Click();
+  if (contents == "text") {
+    Clipboard().setText("words");
+  } else if (contents == "JFIF") {
+    const std::vector<uint8_t> jpeg = quorv::EncodeImage(Picture(TPixelFormat::pf24bit), ".JPG");
+    quorv::CopyBytesToClipboard(quorv::RegisterClipboardFormat("JFIF"), jpeg);
+  } else {
+    Clipboard().clear();
+  }
+  prompts->messageAnswers = {QMessageBox::Ok};
+  form->MenuPaste->trigger();
+  QCOMPARE(prompts->messages.size(), 1);
+  QCOMPARE(prompts->messages[0].text, QString("サポートされていないクリップボード形式です"));
+  QCOMPARE(prompts->messages[0].icon, QMessageBox::Critical);
+  QCOMPARE(form->Children().size(), 0);
+  QCOMPARE(form->CldCount, 1);
+  form->E1Click();
+  QVERIFY(!form->MenuPaste->isEnabled());
+}
+
+QTEST_MAIN(ClipboardCommandsTest)
+#include "ClipboardCommandsTest.moc"

@@ -1,0 +1,181 @@
+// Stored options, hotkey switches and tray residence of the frame (offscreen, so the
+// desktop has no notification area).
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "GuiTestSupport.h"
+#include "core/capture/FakeDesktop.h"
+#include "documents/ChildUnit.h"
+#include "shell/MainUnit.h"
+
+using quorv::test::FakeDesktop;
+
+namespace {
+
+// Records the hotkeys the frame registers.
+class HotKeyDesktop : public FakeDesktop {
+ public:
+  std::map<int, quorv::TShortCut> grabbed;
+  bool GrabHotKey(int id, quorv::TShortCut key) override {
+    if (key == 0) return false;
+    grabbed[id] = key;
+    return true;
+  }
+  bool UngrabHotKey(int id) override { return grabbed.erase(id) == 1; }
+};
+
+}  // namespace
+
+class ShellCommandsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    config = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", config->path().toUtf8());
+    desktop = std::make_unique<HotKeyDesktop>();
+    prompts = std::make_unique<ScriptedPrompter>();
+  }
+  void cleanup() {
+    QCOMPARE(prompts->unexpected, 0);
+    prompts.reset();
+    desktop.reset();
+    config.reset();
+  }
+
+  void firstStartRegistersBothHotKeysButShowsNoShortCut();
+  void hotKeyPressCapturesOnlyWhileSwitchedOn();
+  void menuToggleShowsAndClearsTheShortCut();
+  void optionsSurviveARealCloseAndRestart();
+  void unknownShortCutTextRegistersNothing();
+  void trayResidenceWithoutNotificationArea();
+
+ private:
+  QString IniText() const {
+    QFile f(IniPath());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+  QString IniPath() const {
+    const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return config->path() + "/" + exe + "/" + exe + ".ini";
+  }
+  void WriteIni(const QString& text) {
+    QDir().mkpath(QFileInfo(IniPath()).path());
+    QFile f(IniPath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+  }
+
+  std::unique_ptr<QTemporaryDir> config;
+  std::unique_ptr<HotKeyDesktop> desktop;
+  std::unique_ptr<ScriptedPrompter> prompts;
+};
+
+void ShellCommandsTest::firstStartRegistersBothHotKeysButShowsNoShortCut() {
+  TMainForm form(*desktop);
+  QCOMPARE(desktop->grabbed.size(), size_t(2));
+  QCOMPARE(desktop->grabbed[0], quorv::TShortCut(quorv::scCtrl | 0x7A));
+  QCOMPARE(desktop->grabbed[1], quorv::TShortCut(quorv::scCtrl | 0x7B));
+  QVERIFY(!form.MenuHotActiveWin->isChecked());
+  QVERIFY(!form.MenuHotDesktop->isChecked());
+  QVERIFY(form.MenuCaptActive->shortcut().isEmpty());
+  QVERIFY(form.MenuCaptDesktop->shortcut().isEmpty());
+  QVERIFY(!QFile::exists(IniPath()));  // nothing is written at start
+}
+
+void ShellCommandsTest::hotKeyPressCapturesOnlyWhileSwitchedOn() {
+  TMainForm form(*desktop);
+  form.show();
+  desktop->onHotKey(1);
+  QCOMPARE(form.Children().size(), 0);
+  form.MenuHotDesktop->trigger();
+  desktop->onHotKey(1);  // the desktop capture runs (with its one-second wait)
+  QCOMPARE(form.Children().size(), 1);
+  QCOMPARE(form.ActiveChild()->Image1->Bitmap().Width(), desktop->desktopRect.Width());
+  desktop->onHotKey(0);  // the active-window hotkey is still off
+  desktop->onHotKey(7);  // an unknown index does nothing
+  QCOMPARE(form.Children().size(), 1);
+}
+
+void ShellCommandsTest::menuToggleShowsAndClearsTheShortCut() {
+  TMainForm form(*desktop);
+  form.MenuHotDesktop->trigger();
+  QCOMPARE(form.MenuCaptDesktop->shortcut().toString(), QString("Ctrl+F12"));
+  form.MenuHotDesktop->trigger();
+  QVERIFY(form.MenuCaptDesktop->shortcut().isEmpty());
+  form.MenuHotActiveWin->trigger();
+  QCOMPARE(form.MenuCaptActive->shortcut().toString(), QString("Ctrl+F11"));
+  QCOMPARE(desktop->grabbed.size(), size_t(2));  // the switches never register anything
+}
+
+void ShellCommandsTest::optionsSurviveARealCloseAndRestart() {
+  {
+    TMainForm form(*desktop);
+    form.show();
+    form.MenuHotActiveWin->trigger();
+    form.MenuHotDesktop->trigger();
+    form.setWindowState(Qt::WindowMaximized);
+    QVERIFY(form.close());
+  }
+  const QString text = IniText();
+  for (const char* line : {"[HotKey]", "ActiveWin=Ctrl+F11", "Desktop=Ctrl+F12", "[Option]",
+                           "HotActiveWin=1", "HotADesktop=1", "PictEditor=", "[Windows]",
+                           "Form.Show=3"})
+    QVERIFY2(text.contains(line), qPrintable(text));
+  for (const char* key : {"Form.Flags=", "Form.MaxX=", "Form.MaxY=", "Form.X=", "Form.Y=",
+                          "Form.XSize=", "Form.YSize="})
+    QVERIFY2(text.contains(key), key);
+  TMainForm again(*desktop);
+  QVERIFY(again.MenuHotActiveWin->isChecked());
+  QVERIFY(again.MenuHotDesktop->isChecked());
+  QCOMPARE(again.MenuCaptActive->shortcut().toString(), QString("Ctrl+F11"));
+  QCOMPARE(again.MenuCaptDesktop->shortcut().toString(), QString("Ctrl+F12"));
+  QVERIFY(again.windowState() & Qt::WindowMaximized);
+}
+
+void ShellCommandsTest::unknownShortCutTextRegistersNothing() {
+  WriteIni("[HotKey]\nActiveWin=Ctrl+Nonsense\nDesktop=Shift+Ctrl+A\n[Option]\nHotActiveWin=1\n");
+  TMainForm form(*desktop);
+  QCOMPARE(desktop->grabbed.count(0), size_t(0));
+  QCOMPARE(desktop->grabbed[1], quorv::TShortCut(quorv::scShift | quorv::scCtrl | 0x41));
+  QVERIFY(form.MenuHotActiveWin->isChecked());
+  QVERIFY(form.MenuCaptActive->shortcut().isEmpty());
+}
+
+// Offscreen there is no notification area: switching residence on reports the error,
+// yet residence is on, so closing and minimising hide the frame and write nothing.
+void ShellCommandsTest::trayResidenceWithoutNotificationArea() {
+  TMainForm form(*desktop);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  prompts->messageAnswers = {QMessageBox::Ok};
+  form.MenuTasktray->trigger();
+  QCOMPARE(prompts->messages.size(), 1);
+  QCOMPARE(prompts->messages[0].text, QString("タスクトレイにアイコンを登録できません。"));
+  QVERIFY(form.TrayIcon);
+  QVERIFY(form.MenuTasktray->isChecked());
+  TChildForm* child = form.NewChildForm(quorv::TBitmap(4, 4));
+  QVERIFY(!form.close());
+  QVERIFY(!form.isVisible());
+  QVERIFY(!child->isHidden());  // no question was asked of the unsaved image
+  QVERIFY(!QFile::exists(IniPath()));
+  form.PopupOpenMain->trigger();
+  QVERIFY(form.isVisible());
+  form.showMinimized();
+  QTRY_VERIFY(!form.isVisible());
+  form.PopupOpenMainClick();
+  QVERIFY(form.isVisible());
+  QVERIFY(!form.isMinimized());
+  form.PopupResetTaskTray->trigger();  // off again
+  QVERIFY(!form.TrayIcon);
+  QVERIFY(!form.MenuTasktray->isChecked());
+  emit form.O1->aboutToShow();
+  QVERIFY(!form.MenuTasktray->isChecked());
+  child->Modified = false;
+  QVERIFY(form.close());
+  QVERIFY(QFile::exists(IniPath()));
+}
+
+QTEST_MAIN(ShellCommandsTest)
+#include "ShellCommandsTest.moc"
