@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"empty", "", ""},
         BlockCase{"key is a prefix only",
                   "QUORV-VERSION 1\nTranslation=0411,03a4\n041103a4/FileVersionX=9\n", "UnKnown"}),
-    [](const testing::TestParamInfo<BlockCase>& info) {
-      std::string name = info.param.what;
+    [](const testing::TestParamInfo<BlockCase>& param) {
+      std::string name = param.param.what;
       for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return name;
