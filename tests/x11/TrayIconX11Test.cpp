@@ -104,6 +104,9 @@ void TrayIconX11Test::clicksOnTheIconReachTheHandlers() {
   t.SetIcon(SomeIcon());
   t.SetVisible(true);
   QTRY_VERIFY_WITH_TIMEOUT(DockedIconWindow() != nullptr, 20000);
+  // Clicks reach the icon only once the tray has embedded and shown it.
+  QTRY_VERIFY_WITH_TIMEOUT(!ParentOf(DockedIconWindow()->winId()).contains("(the root window)"), 20000);
+  QVERIFY(QTest::qWaitForWindowExposed(DockedIconWindow(), 20000));
   const QString win = QString::number(DockedIconWindow()->winId());
 
   QVERIFY(Xdotool({"mousemove", "--window", win, "6", "6", "click", "1"}));
