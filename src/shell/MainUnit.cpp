@@ -83,6 +83,7 @@ TMainForm::TMainForm(quorv::DesktopServices& desktop, QWidget* parent)
   ConnectClipboardCommands();
   ConnectCaptureCommands();
   ConnectShellCommands();
+  ConnectSettingsCommands();
   ConnectDocumentCommands();
   ConnectImageCommands();
 
@@ -181,7 +182,7 @@ void TMainForm::UpdateCommands() {
                      BtnCut, BtnCutSize, BtnResize, BtnRotate, BtnReverse, BtnColDepth, BtnMono,
                      BtnMozik})
     a->setEnabled(n >= 1);
-  MenuPaint->setEnabled(n >= 1 && !PictEditor.isEmpty());
+  MenuPaint->setEnabled(n >= 1 && !PictEditor.isEmpty() && !editorRunning_);
   BtnPaint->setEnabled(MenuPaint->isEnabled());
   for (QAction* a : {MenuTile, MenuCascade, MenuArrange, BtnTile, BtnCascade, BtnArrange})
     a->setEnabled(n >= 2);

@@ -171,6 +171,12 @@ class TMainForm : public QMainWindow {
   void MenuGrayScaleClick(QAction* Sender);
   void MenuNegaPosiClick();
 
+  // Settings dialog, external image editor, help and About.
+  void MenuPropertyClick();
+  void MenuPaintClick();
+  void MenuHContentsClick();
+  void MenuHAboutClick();
+
   // Files: opening, saving, dropped files.
   void OpenImageFile(const QString& fileName);
   void MenuOpenClick();
@@ -202,6 +208,7 @@ class TMainForm : public QMainWindow {
   void ConnectFileCommands();
   void ConnectCaptureCommands();
   void ConnectShellCommands();
+  void ConnectSettingsCommands();
   void BuildTrayIcon();
   // The stored options: read as the first step of the frame's creation, written as
   // the last step of a real close.
@@ -246,6 +253,7 @@ class TMainForm : public QMainWindow {
   int ColDepth = 0;
   int CutSizeX = 32, CutSizeY = 32;
   QString HotKeyActiveWin, HotKeyDesktop, PictEditor;
+  bool editorRunning_ = false;  // an external edit is waiting for its editor
   QActionGroup *cutSizeGroup_ = nullptr, *popupSizeGroup_ = nullptr;
   QActionGroup *depthGroup_ = nullptr, *popDepthGroup_ = nullptr;
   QList<QAction*> windowListActions_;

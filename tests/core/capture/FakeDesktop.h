@@ -149,8 +149,16 @@ class FakeDesktop : public DesktopServices {
         screen.SetValue(x, y, ~screen.GetValue(x, y) & 0xFFFFFF);
   }
 
-  bool GrabHotKey(int, TShortCut) override { return false; }
-  bool UngrabHotKey(int) override { return false; }
+  // Hotkey calls are recorded ("grab <id> <shortcut>", "ungrab <id>") and refused.
+  std::vector<std::string> hotKeyCalls;
+  bool GrabHotKey(int id, TShortCut key) override {
+    hotKeyCalls.push_back("grab " + std::to_string(id) + " " + std::to_string(key));
+    return false;
+  }
+  bool UngrabHotKey(int id) override {
+    hotKeyCalls.push_back("ungrab " + std::to_string(id));
+    return false;
+  }
 };
 
 }  // namespace quorv::test

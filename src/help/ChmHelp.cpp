@@ -1,0 +1,23 @@
+#include "help/ChmHelp.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "shell/MainUnit.h"
+
+void ShowChmHelp(const QString& FileName) {
+  if (QFileInfo::exists(FileName)) QDesktopServices::openUrl(QUrl::fromLocalFile(FileName));
+}
+
+QString HelpFileOf(const QString& executable) {
+  const QFileInfo info(executable);
+  const QString name = info.fileName();
+  const qsizetype dot = name.lastIndexOf('.');
+  return info.path() + "/" + (dot > 0 ? name.left(dot) : name) + ".chm";
+}
+
+void TMainForm::MenuHContentsClick() {
+  ShowChmHelp(HelpFileOf(QCoreApplication::applicationFilePath()));
+}

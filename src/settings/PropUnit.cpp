@@ -1,0 +1,124 @@
+#include "settings/PropUnit.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+#include "controls/EllipsEd.h"
+#include "controls/HotKeyEdit.h"
+#include "settings/ShortCutText.h"
+#include "shell/Dialogs.h"
+#include "shell/MainUnit.h"
+
+namespace {
+
+template <typename W>
+W* Place(W* w, const char* name, int x, int y, int width, int height) {
+  w->setObjectName(name);
+  w->setGeometry(x, y, width, height);
+  return w;
+}
+
+quorv::TShortCut ShortCutOf(const QString& text) {
+  return quorv::TextToShortCut(text.toStdString());
+}
+
+QString TextOf(quorv::TShortCut shortCut) {
+  return QString::fromStdString(quorv::ShortCutToText(shortCut));
+}
+
+}  // namespace
+
+TProperties::TProperties(QWidget* parent) : QDialog(parent) {
+  setObjectName("Properties");
+  setWindowTitle("設定");
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  QFont f = font();
+  f.setFamily("Tahoma");
+  f.setPixelSize(11);
+  setFont(f);
+  setFixedSize(321, 184);
+
+  Panel1 = Place(new QFrame(this), "Panel1", 8, 8, 305, 137);
+  Panel1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  Label1 = Place(new QLabel("ホットキー", Panel1), "Label1", 8, 8, 120, 14);
+  Label2 = Place(new QLabel("アクテイブウィンドウ", Panel1), "Label2", 16, 26, 130, 14);
+  Label3 = Place(new QLabel("デスクトップ全体", Panel1), "Label3", 160, 26, 130, 14);
+  HotActive = Place(new THotKeyEdit(Panel1), "HotActive", 16, 42, 129, 21);
+  HotDesktop = Place(new THotKeyEdit(Panel1), "HotDesktop", 160, 42, 129, 21);
+  HotActive->SetHotKey(quorv::scCtrl | 0x7A);   // Ctrl+F11
+  HotDesktop->SetHotKey(quorv::scCtrl | 0x7B);  // Ctrl+F12
+  HotActiveOn = Place(new QCheckBox("有効", Panel1), "HotActiveOn", 16, 66, 97, 17);
+  HotDesktopOn = Place(new QCheckBox("有効", Panel1), "HotDesktopOn", 160, 66, 97, 17);
+  Label4 = Place(new QLabel("外部画像エディタ", Panel1), "Label4", 8, 92, 120, 14);
+  PictEditor = Place(new TEllipsesEdit(Panel1), "PictEditor", 16, 108, 273, 21);
+  PictEditor->SetColor(Qt::white);
+  PictEditor->SetDeactiveColor(Qt::white);
+  PictEditor->OnButtonClick = [this](TEllipsesEdit&) { PictEditorButtonClick(); };
+
+  Button2 = Place(new QPushButton("&OK", this), "Button2", 158, 152, 75, 25);
+  Button1 = Place(new QPushButton("中止(&C)", this), "Button1", 238, 152, 75, 25);
+  connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
+  connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
+  Button1->setDefault(true);
+
+  // Cancel, OK, then the fields of the panel.
+  setTabOrder(Button1, Button2);
+  setTabOrder(Button2, HotActive);
+  setTabOrder(HotActive, HotDesktop);
+  setTabOrder(HotDesktop, HotActiveOn);
+  setTabOrder(HotActiveOn, HotDesktopOn);
+  setTabOrder(HotDesktopOn, PictEditor);
+
+  // Executables on Linux have no extension, so every file can be chosen as well; no
+  // extension is added to a chosen name.
+  OpenDialog1 = new QFileDialog(this);
+  OpenDialog1->setObjectName("OpenDialog1");
+  OpenDialog1->setNameFilters({"実行ファイル(*.exe) (*.exe)", "すべてのファイル (*)"});
+  OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+  OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+}
+
+void TProperties::PictEditorButtonClick() {
+  if (!PictEditor->text().isEmpty()) {
+    OpenDialog1->setDirectory(QFileInfo(PictEditor->text()).absolutePath());
+    OpenDialog1->selectFile(PictEditor->text());
+  }
+  QString fileName;
+  if (Prompter().ExecuteFileDialog(*OpenDialog1, fileName)) PictEditor->setText(fileName);
+}
+
+void TMainForm::MenuPropertyClick() {
+  TProperties dlg(this);
+  dlg.HotActive->SetHotKey(ShortCutOf(HotKeyActiveWin));
+  dlg.HotDesktop->SetHotKey(ShortCutOf(HotKeyDesktop));
+  dlg.HotActiveOn->setChecked(MenuHotActiveWin->isChecked());
+  dlg.HotDesktopOn->setChecked(MenuHotDesktop->isChecked());
+  dlg.PictEditor->setText(PictEditor);
+  if (Prompter().ShowModal(dlg) != QDialog::Accepted) return;
+
+  HotKeyActiveWin = TextOf(dlg.HotActive->HotKey());
+  HotKeyDesktop = TextOf(dlg.HotDesktop->HotKey());
+  PictEditor = dlg.PictEditor->text();
+  // Both are registered anew, also when they are switched off or unchanged.
+  HookHotKey1->Apply(0, dlg.HotActive->HotKey(), true);
+  HookHotKey1->Apply(1, dlg.HotDesktop->HotKey(), true);
+  MenuHotActiveWin->setChecked(dlg.HotActiveOn->isChecked());
+  MenuHotDesktop->setChecked(dlg.HotDesktopOn->isChecked());
+  // A hotkey switched off here leaves its capture item's shortcut as it was.
+  if (MenuHotActiveWin->isChecked()) ShowCaptureShortCut(MenuCaptActive, HotKeyActiveWin);
+  if (MenuHotDesktop->isChecked()) ShowCaptureShortCut(MenuCaptDesktop, HotKeyDesktop);
+}
+
+void TMainForm::ConnectSettingsCommands() {
+  On(MenuProperty, &TMainForm::MenuPropertyClick);
+  On(MenuPaint, &TMainForm::MenuPaintClick);
+  On(BtnPaint, &TMainForm::MenuPaintClick);
+  On(MenuHContents, &TMainForm::MenuHContentsClick);
+  On(MenuHAbout, &TMainForm::MenuHAboutClick);
+}

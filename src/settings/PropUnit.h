@@ -1,0 +1,32 @@
+// TProperties: the settings dialog "設定". It edits copies of the frame's two global
+// hotkeys, their on/off switches and the external image editor's path; the frame
+// takes the values back only when the dialog ends with "&OK".
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QPushButton;
+class THotKeyEdit;
+class TEllipsesEdit;
+
+class TProperties : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TProperties(QWidget* parent = nullptr);
+
+  // Lets the user pick the editor's executable, starting on the current one.
+  void PictEditorButtonClick();
+
+  QFrame* Panel1;
+  QLabel *Label1, *Label2, *Label3, *Label4;
+  THotKeyEdit *HotActive, *HotDesktop;
+  QCheckBox *HotActiveOn, *HotDesktopOn;
+  TEllipsesEdit* PictEditor;
+  QPushButton* Button2;  // "&OK"
+  QPushButton* Button1;  // "中止(&C)", the default button
+  QFileDialog* OpenDialog1;
+};

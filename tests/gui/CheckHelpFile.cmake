@@ -1,0 +1,23 @@
+# Checks the compiled help file: an ITSF (CHM) container whose directory lists every
+# page of the help folder, its table of contents and its style sheet.
+if(NOT EXISTS "${CHM}")
+  message(FATAL_ERROR "help file ${CHM} was not built")
+endif()
+file(READ "${CHM}" magic LIMIT 4 HEX)
+if(NOT magic STREQUAL "49545346")  # "ITSF"
+  message(FATAL_ERROR "${CHM} is no CHM file (starts with bytes ${magic})")
+endif()
+file(STRINGS "${CHM}" names REGEX "/[a-z]+\\.(html|css|hhc)")
+string(JOIN " " listed ${names})
+file(GLOB pages RELATIVE "${PAGES}" "${PAGES}/*.html" "${PAGES}/*.css" "${PAGES}/*.hhc")
+list(LENGTH pages count)
+if(count LESS 9)
+  message(FATAL_ERROR "expected the help pages in ${PAGES}, found ${count}")
+endif()
+foreach(page IN LISTS pages)
+  string(FIND "${listed}" "/${page}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${page} is missing from ${CHM}")
+  endif()
+endforeach()
+message(STATUS "${CHM}: ${count} entries found")

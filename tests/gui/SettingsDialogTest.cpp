@@ -1,0 +1,289 @@
+// The settings dialog: layout, filling from the frame, Cancel and Enter, and what
+// "&OK" applies (hotkey registrations, check marks, capture shortcuts, editor path).
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include "GuiTestSupport.h"
+#include "ImageWindowTestSupport.h"
+#include "controls/EllipsEd.h"
+#include "controls/HotKeyEdit.h"
+#include "settings/PropUnit.h"
+#include "shell/MainUnit.h"
+
+namespace {
+
+const std::string kCtrlF11 = std::to_string(quorv::scCtrl | 0x7A);
+const std::string kCtrlF12 = std::to_string(quorv::scCtrl | 0x7B);
+const std::string kCtrlShiftA = std::to_string(quorv::scCtrl | quorv::scShift | 'A');
+
+// The frame's values as the dialog shows them when it opens.
+struct Shown {
+  QString active, desktop, editor;
+  bool activeOn = false, desktopOn = false;
+  bool operator==(const Shown&) const = default;
+};
+
+}  // namespace
+
+class SettingsDialogTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    frame = std::make_unique<testimg::Frame>();
+    form = frame->form.get();
+    desktop = &frame->desktop;
+    prompter = std::make_unique<ScriptedPrompter>();
+    desktop->hotKeyCalls.clear();
+  }
+  void cleanup() {
+    QCOMPARE(prompter->unexpected, 0);
+    prompter.reset();
+    frame.reset();
+  }
+
+  void layout();
+  void tabOrderAndDefaultButton();
+  void filledFromTheFrame();
+  void cancelChangesNothing_data();
+  void cancelChangesNothing();
+  void okRegistersBothHotKeysAgain_data();
+  void okRegistersBothHotKeysAgain();
+  void switchedOffInDialogKeepsCaptureShortcut();
+  void newHotKeyShownOnCaptureItemAtOnce();
+  void editorPathFollowsOnNextRefresh();
+  void editorChooserStartsOnCurrentEditor();
+  void ellipsisButtonByKeyboard();
+
+ private:
+  // Opens the dialog through the menu; operate runs on the shown dialog and returns
+  // its result code.
+  void RunDialog(std::function<int(TProperties&)> operate) {
+    prompter->modalAnswers.push_back(
+        [operate](QDialog& d) { return operate(dynamic_cast<TProperties&>(d)); });
+    form->MenuProperty->trigger();
+  }
+  Shown Current() {
+    Shown s;
+    RunDialog([&](TProperties& d) {
+      s = {d.HotActive->text(), d.HotDesktop->text(), d.PictEditor->text(),
+           d.HotActiveOn->isChecked(), d.HotDesktopOn->isChecked()};
+      return int(QDialog::Rejected);
+    });
+    desktop->hotKeyCalls.clear();
+    return s;
+  }
+
+  std::unique_ptr<testimg::Frame> frame;
+  TMainForm* form = nullptr;
+  quorv::test::FakeDesktop* desktop = nullptr;
+  std::unique_ptr<ScriptedPrompter> prompter;
+};
+
+void SettingsDialogTest::layout() {
+  RunDialog([](TProperties& d) {
+    [&] {
+      QCOMPARE(d.windowTitle(), QString("設定"));
+      QCOMPARE(d.size(), QSize(321, 184));
+      QCOMPARE(d.Label1->text(), QString("ホットキー"));
+      QCOMPARE(d.Label2->text(), QString("アクテイブウィンドウ"));
+      QCOMPARE(d.Label3->text(), QString("デスクトップ全体"));
+      QCOMPARE(d.Label4->text(), QString("外部画像エディタ"));
+      QCOMPARE(d.HotActiveOn->text(), QString("有効"));
+      QCOMPARE(d.HotDesktopOn->text(), QString("有効"));
+      QCOMPARE(d.Button2->text(), QString("&OK"));
+      QCOMPARE(d.Button1->text(), QString("中止(&C)"));
+      for (QWidget* w : std::initializer_list<QWidget*>{d.Label1, d.Label2, d.Label3, d.Label4, d.HotActive,
+                                                        d.HotDesktop, d.HotActiveOn, d.HotDesktopOn,
+                                                        d.PictEditor})
+        QCOMPARE(w->parentWidget(), d.Panel1);
+      QCOMPARE(d.PictEditor->EditStyle(), esEllipses);
+      QCOMPARE(d.PictEditor->Color(), QColor(Qt::white));
+      QCOMPARE(d.PictEditor->DeactiveColor(), QColor(Qt::white));
+      // The executable filter first; every file can be chosen too.
+      QCOMPARE(d.OpenDialog1->nameFilters().value(0), QString("実行ファイル(*.exe) (*.exe)"));
+      QCOMPARE(d.OpenDialog1->nameFilters().size(), 2);
+      QCOMPARE(d.OpenDialog1->defaultSuffix(), QString());
+      // Centred on the frame.
+      QCOMPARE(d.parentWidget(), static_cast<QWidget*>(MainForm));
+    }();
+    return int(QDialog::Rejected);
+  });
+}
+
+void SettingsDialogTest::tabOrderAndDefaultButton() {
+  RunDialog([](TProperties& d) {
+    [&] {
+      QList<QWidget*> chain;
+      QWidget* w = d.Button1;
+      for (int i = 0; i < 7; ++i, w = w->nextInFocusChain()) {
+        while (w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(&d)) w = w->nextInFocusChain();
+        chain << w;
+      }
+      QCOMPARE(chain, (QList<QWidget*>{d.Button1, d.Button2, d.HotActive, d.HotDesktop,
+                                       d.HotActiveOn, d.HotDesktopOn, d.PictEditor}));
+      QVERIFY(d.Button1->isDefault());
+      QVERIFY(!d.Button2->isDefault());
+    }();
+    return int(QDialog::Rejected);
+  });
+}
+
+void SettingsDialogTest::filledFromTheFrame() {
+  QCOMPARE(Current(), (Shown{"Ctrl+F11", "Ctrl+F12", "", false, false}));
+  form->MenuHotDesktop->trigger();  // checks itself
+  QCOMPARE(Current(), (Shown{"Ctrl+F11", "Ctrl+F12", "", false, true}));
+  QVERIFY(desktop->hotKeyCalls.empty());  // opening and cancelling registers nothing
+}
+
+void SettingsDialogTest::cancelChangesNothing_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("cancel button") << "button";
+  QTest::newRow("Enter in a hotkey field") << "enter-hotkey";
+  QTest::newRow("Enter in the editor field") << "enter-editor";
+  QTest::newRow("Enter on a check box") << "enter-check";
+  QTest::newRow("Escape") << "escape";
+}
+
+void SettingsDialogTest::cancelChangesNothing() {
+  QFETCH(QString, how);
+  form->MenuHotActiveWin->trigger();
+  desktop->hotKeyCalls.clear();
+  const Shown before = Current();
+  const QKeySequence captActive = form->MenuCaptActive->shortcut();
+  const QKeySequence captDesktop = form->MenuCaptDesktop->shortcut();
+
+  RunDialog([&](TProperties& d) {
+    QTest::keyClick(d.HotActive, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(d.HotDesktop, Qt::Key_Delete);
+    d.HotActiveOn->setChecked(false);
+    d.HotDesktopOn->setChecked(true);
+    d.PictEditor->setText("/usr/bin/editor");
+    if (how == "button") QTest::mouseClick(d.Button1, Qt::LeftButton);
+    if (how == "enter-hotkey") QTest::keyClick(d.HotDesktop, Qt::Key_Return);
+    if (how == "enter-editor") QTest::keyClick(d.PictEditor, Qt::Key_Return);
+    if (how == "enter-check") QTest::keyClick(d.HotActiveOn, Qt::Key_Enter, Qt::KeypadModifier);
+    if (how == "escape") QTest::keyClick(d.PictEditor, Qt::Key_Escape);
+    [&] { QVERIFY2(!d.isVisible(), "the key or button closed the dialog"); }();
+    return d.result();
+  });
+  QCOMPARE(Current(), before);
+  QVERIFY(desktop->hotKeyCalls.empty());
+  QVERIFY(form->MenuHotActiveWin->isChecked());
+  QVERIFY(!form->MenuHotDesktop->isChecked());
+  QCOMPARE(form->MenuCaptActive->shortcut(), captActive);
+  QCOMPARE(form->MenuCaptDesktop->shortcut(), captDesktop);
+}
+
+void SettingsDialogTest::okRegistersBothHotKeysAgain_data() {
+  QTest::addColumn<bool>("activeOn");
+  QTest::addColumn<bool>("desktopOn");
+  QTest::newRow("nothing changed, both off") << false << false;
+  QTest::newRow("both switched on") << true << true;
+  QTest::newRow("only desktop on") << false << true;
+}
+
+void SettingsDialogTest::okRegistersBothHotKeysAgain() {
+  QFETCH(bool, activeOn);
+  QFETCH(bool, desktopOn);
+  RunDialog([&](TProperties& d) {
+    d.HotActiveOn->setChecked(activeOn);
+    d.HotDesktopOn->setChecked(desktopOn);
+    QTest::mouseClick(d.Button2, Qt::LeftButton);
+    return d.result();
+  });
+  // Unregistered and registered anew, in index order, whether on or off.
+  QCOMPARE(desktop->hotKeyCalls,
+           (std::vector<std::string>{"ungrab 0", "grab 0 " + kCtrlF11, "ungrab 1", "grab 1 " + kCtrlF12}));
+  QCOMPARE(form->MenuHotActiveWin->isChecked(), activeOn);
+  QCOMPARE(form->MenuHotDesktop->isChecked(), desktopOn);
+  QCOMPARE(form->MenuCaptActive->shortcut(), activeOn ? QKeySequence("Ctrl+F11") : QKeySequence());
+  QCOMPARE(form->MenuCaptDesktop->shortcut(), desktopOn ? QKeySequence("Ctrl+F12") : QKeySequence());
+}
+
+void SettingsDialogTest::switchedOffInDialogKeepsCaptureShortcut() {
+  form->MenuHotDesktop->trigger();
+  QCOMPARE(form->MenuCaptDesktop->shortcut(), QKeySequence("Ctrl+F12"));
+  RunDialog([](TProperties& d) {
+    d.HotDesktopOn->setChecked(false);
+    return int(QDialog::Accepted);
+  });
+  QVERIFY(!form->MenuHotDesktop->isChecked());
+  QCOMPARE(form->MenuCaptDesktop->shortcut(), QKeySequence("Ctrl+F12"));
+  // The menu toggle, by contrast, clears it.
+  form->MenuHotDesktop->trigger();
+  form->MenuHotDesktop->trigger();
+  QVERIFY(!form->MenuHotDesktop->isChecked());
+  QCOMPARE(form->MenuCaptDesktop->shortcut(), QKeySequence());
+}
+
+void SettingsDialogTest::newHotKeyShownOnCaptureItemAtOnce() {
+  form->MenuHotActiveWin->trigger();
+  desktop->hotKeyCalls.clear();
+  RunDialog([](TProperties& d) {
+    QTest::keyClick(d.HotActive, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    [&] { QCOMPARE(d.HotActive->text(), QString("Shift+Ctrl+A")); }();
+    QTest::mouseClick(d.Button2, Qt::LeftButton);
+    return d.result();
+  });
+  QCOMPARE(form->MenuCaptActive->shortcut(), QKeySequence("Ctrl+Shift+A"));
+  QCOMPARE(desktop->hotKeyCalls.at(1), "grab 0 " + kCtrlShiftA);
+  QCOMPARE(Current().active, QString("Shift+Ctrl+A"));
+}
+
+void SettingsDialogTest::editorPathFollowsOnNextRefresh() {
+  form->NewChildForm(quorv::TBitmap(4, 4, quorv::TPixelFormat::pf24bit));
+  form->UpdateCommands();
+  QVERIFY(!form->MenuPaint->isEnabled());
+  RunDialog([](TProperties& d) {
+    d.PictEditor->setText("/opt/my editor/paint");
+    return int(QDialog::Accepted);
+  });
+  QCOMPARE(Current().editor, QString("/opt/my editor/paint"));  // kept as typed
+  form->UpdateCommands();
+  QVERIFY(form->MenuPaint->isEnabled());
+  QVERIFY(form->BtnPaint->isEnabled());
+}
+
+void SettingsDialogTest::editorChooserStartsOnCurrentEditor() {
+  QTemporaryDir dir;
+  const QString editor = dir.filePath("tools/paint");
+  QDir().mkpath(dir.filePath("tools"));
+  RunDialog([&](TProperties& d) {
+    d.PictEditor->setText(editor);
+    prompter->fileAnswers.push_back(dir.filePath("other"));
+    d.PictEditorButtonClick();
+    [&] {
+      QCOMPARE(d.OpenDialog1->directory().absolutePath(), QFileInfo(editor).absolutePath());
+      QCOMPARE(d.OpenDialog1->selectedFiles().value(0), editor);
+      QCOMPARE(d.PictEditor->text(), dir.filePath("other"));  // no extension added
+    }();
+    prompter->fileAnswers.push_back("");  // cancelled
+    d.PictEditorButtonClick();
+    [&] { QCOMPARE(d.PictEditor->text(), dir.filePath("other")); }();
+    return int(QDialog::Rejected);
+  });
+}
+
+void SettingsDialogTest::ellipsisButtonByKeyboard() {
+  RunDialog([&](TProperties& d) {
+    d.activateWindow();
+    [&] { QVERIFY(QTest::qWaitForWindowActive(&d)); }();
+    [&] { QVERIFY(d.PictEditor->Button()->isHidden()); }();
+    d.PictEditor->setFocus();
+    [&] { QTRY_VERIFY(d.PictEditor->ButtonShown()); }();
+    prompter->fileAnswers.push_back("/usr/bin/gimp");
+    QTest::keyClick(d.PictEditor, Qt::Key_Return, Qt::ControlModifier);
+    [&] {
+      QCOMPARE(prompter->fileDialogTitles.size(), 1);
+      QCOMPARE(d.PictEditor->text(), QString("/usr/bin/gimp"));
+      QVERIFY(d.isVisible());  // Ctrl+Enter does not close the dialog
+    }();
+    return int(QDialog::Rejected);
+  });
+}
+
+QTEST_MAIN(SettingsDialogTest)
+#include "SettingsDialogTest.moc"
