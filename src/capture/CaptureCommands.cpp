@@ -1,6 +1,5 @@
 // The frame's capture commands: active window, whole desktop, picked window.
 #include <QApplication>
-#include <QMdiArea>
 #include <chrono>
 #include <thread>
 

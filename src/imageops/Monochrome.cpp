@@ -11,24 +11,26 @@ namespace quorv {
 
 namespace {
 
-// Worth a second thread: about a megapixel or more.
-bool IsLargeRect(int left, int top, int right, int bottom) {
-  return int64_t(right - left + 1) * int64_t(bottom - top + 1) >= (int64_t(1) << 20);
+// Sets every pixel of the inclusive rectangle to the grey level level(Y) of its
+// brightness. Every pixel stands alone, so a large rectangle's rows are split over
+// the two cores (about a megapixel or more is worth a second thread).
+template <class Level>
+void MapBrightness(TBitmap& bmp, int left, int top, int right, int bottom, const Level& level) {
+  const bool large = int64_t(right - left + 1) * int64_t(bottom - top + 1) >= (int64_t(1) << 20);
+  SplitInTwo(bottom - top + 1, large, [&](int from, int to) {
+    for (int y = top + from; y < top + to; ++y) {
+      uint8_t* p = bmp.ScanLine(y) + size_t(left) * 3;
+      for (int x = left; x <= right; ++x, p += 3)
+        p[0] = p[1] = p[2] = level(Brightness(p[2], p[1], p[0]));
+    }
+  });
 }
 
 }  // namespace
 
 void GrayscalePixels(TNkDIB& dib, int left, int top, int right, int bottom) {
   if (!CheckPixelRect(dib, left, top, right, bottom, "GrayscalePixels")) return;
-  TBitmap& bmp = dib.Bitmap();
-  // Every pixel stands alone, so the rows split over the two cores.
-  SplitInTwo(bottom - top + 1, IsLargeRect(left, top, right, bottom), [&](int from, int to) {
-    for (int y = top + from; y < top + to; ++y) {
-      uint8_t* p = bmp.ScanLine(y) + size_t(left) * 3;
-      for (int x = left; x <= right; ++x, p += 3)
-        p[0] = p[1] = p[2] = uint8_t(Brightness(p[2], p[1], p[0]));
-    }
-  });
+  MapBrightness(dib.Bitmap(), left, top, right, bottom, [](int y) { return uint8_t(y); });
 }
 
 void DitherPixels(TNkDIB& dib, int left, int top, int right, int bottom) {
@@ -59,14 +61,8 @@ void DitherPixels(TNkDIB& dib, int left, int top, int right, int bottom) {
 
 void ThresholdPixels(TNkDIB& dib, int left, int top, int right, int bottom, int threshold) {
   if (!CheckPixelRect(dib, left, top, right, bottom, "ThresholdPixels")) return;
-  TBitmap& bmp = dib.Bitmap();
-  SplitInTwo(bottom - top + 1, IsLargeRect(left, top, right, bottom), [&](int from, int to) {
-    for (int y = top + from; y < top + to; ++y) {
-      uint8_t* p = bmp.ScanLine(y) + size_t(left) * 3;
-      for (int x = left; x <= right; ++x, p += 3)
-        p[0] = p[1] = p[2] = Brightness(p[2], p[1], p[0]) > threshold ? 255 : 0;
-    }
-  });
+  MapBrightness(dib.Bitmap(), left, top, right, bottom,
+                [threshold](int y) { return uint8_t(y > threshold ? 255 : 0); });
 }
 
 std::optional<TMonoCommand> MonoCommandForCaption(std::string_view caption) {
@@ -101,10 +97,18 @@ void ApplyMonochrome(TBitmap& image, TMonoCommand command) {
       DitherPixels(dib, 0, 0, right, bottom);
       dib.SetPixelFormat(TNkPixelFormat::nkPfHalftoneBW);
       break;
-    case TMonoCommand::Simple: dib.SetPixelFormat(TNkPixelFormat::nkPf1Bit); break;
-    case TMonoCommand::OcrDark: threshold(220); break;
-    case TMonoCommand::OcrNormal: threshold(190); break;
-    case TMonoCommand::OcrLite: threshold(170); break;
+    case TMonoCommand::Simple:
+      dib.SetPixelFormat(TNkPixelFormat::nkPf1Bit);
+      break;
+    case TMonoCommand::OcrDark:
+      threshold(220);
+      break;
+    case TMonoCommand::OcrNormal:
+      threshold(190);
+      break;
+    case TMonoCommand::OcrLite:
+      threshold(170);
+      break;
   }
   image = std::move(dib.Bitmap());
 }

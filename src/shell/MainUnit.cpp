@@ -18,8 +18,8 @@
 #include "documents/ChildUnit.h"
 #include "files/Clipboard.h"
 #include "shell/CommandPictures.h"
-#include "shell/TrayIcon.h"
 #include "shell/Dialogs.h"
+#include "shell/TrayIcon.h"
 #include "shell/WindowArrange.h"
 
 TMainForm* MainForm = nullptr;
@@ -119,7 +119,8 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::On(QAction* action, void (TMainForm::*handler)()) {
-  connect(action, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+  connect(action, &QAction::triggered, this,
+          [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
 }
 
 void TMainForm::Guarded(const std::function<void()>& command) {
@@ -175,11 +176,27 @@ void TMainForm::UpdateCommands() {
   const int n = int(Children().size());
   MenuSave->setEnabled(CanOverwrite());
   BtnSave->setEnabled(MenuSave->isEnabled());
-  for (QAction* a : {MenuSaveAs, MenuCopy, MenuCopyAs->menuAction(), MenuCut,
-                     MenuCUtSize->menuAction(), MenuResize, MenuRotate->menuAction(),
-                     MenuReverse->menuAction(), MenuColDepth->menuAction(),
-                     MenuMono->menuAction(), MenuNP, MenuMozaik->menuAction(), BtnSaveAs, BtnCopy,
-                     BtnCut, BtnCutSize, BtnResize, BtnRotate, BtnReverse, BtnColDepth, BtnMono,
+  for (QAction* a : {MenuSaveAs,
+                     MenuCopy,
+                     MenuCopyAs->menuAction(),
+                     MenuCut,
+                     MenuCUtSize->menuAction(),
+                     MenuResize,
+                     MenuRotate->menuAction(),
+                     MenuReverse->menuAction(),
+                     MenuColDepth->menuAction(),
+                     MenuMono->menuAction(),
+                     MenuNP,
+                     MenuMozaik->menuAction(),
+                     BtnSaveAs,
+                     BtnCopy,
+                     BtnCut,
+                     BtnCutSize,
+                     BtnResize,
+                     BtnRotate,
+                     BtnReverse,
+                     BtnColDepth,
+                     BtnMono,
                      BtnMozik})
     a->setEnabled(n >= 1);
   MenuPaint->setEnabled(n >= 1 && !PictEditor.isEmpty() && !editorRunning_);
@@ -206,13 +223,20 @@ void TMainForm::PopupColDepthPopup() {
     popItem->setChecked(true);
   };
   switch (child->Image1->Bitmap().PixelFormat()) {
-    case quorv::TPixelFormat::pf4bit: mark(MenuC4bit, PopC4bit); break;
-    case quorv::TPixelFormat::pf8bit: mark(MenuC8bit, PopC8bit); break;
-    case quorv::TPixelFormat::pf24bit: mark(MenuC24bit, PopC24bit); break;
+    case quorv::TPixelFormat::pf4bit:
+      mark(MenuC4bit, PopC4bit);
+      break;
+    case quorv::TPixelFormat::pf8bit:
+      mark(MenuC8bit, PopC8bit);
+      break;
+    case quorv::TPixelFormat::pf24bit:
+      mark(MenuC24bit, PopC24bit);
+      break;
     case quorv::TPixelFormat::pfDevice:
       if (ColDepth == 32) mark(MenuC24bit, PopC24bit);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

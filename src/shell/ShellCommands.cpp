@@ -15,7 +15,9 @@
 
 namespace {
 
-quorv::TShortCut ShortCutOf(const QString& text) { return quorv::TextToShortCut(text.toStdString()); }
+quorv::TShortCut ShortCutOf(const QString& text) {
+  return quorv::TextToShortCut(text.toStdString());
+}
 
 }  // namespace
 
@@ -82,7 +84,7 @@ quorv::TWindowPlacement TMainForm::Placement() const {
   p.MaxPosition = {-1, -1};
   // The restored rectangle of the frame's client area, as right and bottom edges.
   const QRect r = (isMaximized() || isMinimized()) && normalGeometry().isValid() ? normalGeometry()
-                                                                                : geometry();
+                                                                                 : geometry();
   p.NormalPosition = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
   return p;
 }
@@ -159,9 +161,7 @@ void TMainForm::AppMinimize() {
   });
 }
 
-void TMainForm::PopupOpenMainClick() {
-  RestoreApplication();
-}
+void TMainForm::PopupOpenMainClick() { RestoreApplication(); }
 
 void TMainForm::changeEvent(QEvent* e) {
   if (e->type() == QEvent::WindowStateChange) {
