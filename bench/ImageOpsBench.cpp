@@ -12,8 +12,8 @@
 
 #include "PhotoImage.h"
 #include "ScreenImage.h"
-#include "imageops/Mosaic.h"
 #include "imageops/Monochrome.h"
+#include "imageops/Mosaic.h"
 #include "imageops/Negative.h"
 #include "imageops/PictFilters.h"
 #include "imageops/ResampleKernels.h"
@@ -32,8 +32,9 @@ const TBitmap& Picture(const TPicture& p) {
   const std::string key = std::string(p.kind) + std::to_string(p.width);
   auto& slot = cache[key];
   if (!slot)
-    slot = std::make_unique<TBitmap>(std::string(p.kind) == "screen" ? ScreenImage(p.width, p.height)
-                                                                      : PhotoImage(p.width, p.height));
+    slot =
+        std::make_unique<TBitmap>(std::string(p.kind) == "screen" ? ScreenImage(p.width, p.height)
+                                                                  : PhotoImage(p.width, p.height));
   return *slot;
 }
 
@@ -97,19 +98,25 @@ std::function<void(TBitmap&)> OnDib(Pixels pixels) {
 }
 
 void RegisterAll() {
-  const TPicture pictures[] = {{"screen", 1920, 1080}, {"photo", 1920, 1080}, {"screen", 3840, 2160},
-                               {"photo", 3840, 2160},  {"screen", 7680, 4320}, {"photo", 7680, 4320}};
+  const TPicture pictures[] = {{"screen", 1920, 1080}, {"photo", 1920, 1080},
+                               {"screen", 3840, 2160}, {"photo", 3840, 2160},
+                               {"screen", 7680, 4320}, {"photo", 7680, 4320}};
   for (const TPicture& p : pictures) {
-    const std::string suffix = std::string("/") + p.kind + "/" + std::to_string(p.width) + "x" +
-                               std::to_string(p.height);
+    const std::string suffix =
+        std::string("/") + p.kind + "/" + std::to_string(p.width) + "x" + std::to_string(p.height);
     const auto add = [&](const std::string& name, auto fn) {
-      benchmark::RegisterBenchmark((name + suffix).c_str(), [p, fn](benchmark::State& s) {
-        fn(s, Picture(p));
-      })->Unit(benchmark::kMillisecond)->MinTime(0.3)->UseRealTime()->MeasureProcessCPUTime();
+      benchmark::RegisterBenchmark((name + suffix).c_str(),
+                                   [p, fn](benchmark::State& s) { fn(s, Picture(p)); })
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(0.3)
+          ->UseRealTime()
+          ->MeasureProcessCPUTime();
     };
     const TKernelSet best = BestKernelSet();
-    add("Resample50", [best](benchmark::State& s, const TBitmap& b) { ResampleBench(s, b, 50, best); });
-    add("Resample150", [best](benchmark::State& s, const TBitmap& b) { ResampleBench(s, b, 150, best); });
+    add("Resample50",
+        [best](benchmark::State& s, const TBitmap& b) { ResampleBench(s, b, 50, best); });
+    add("Resample150",
+        [best](benchmark::State& s, const TBitmap& b) { ResampleBench(s, b, 150, best); });
     if (p.width == 3840 && std::string(p.kind) == "screen") {
       add("Resample50Portable", [](benchmark::State& s, const TBitmap& b) {
         ResampleBench(s, b, 50, TKernelSet::Portable);
@@ -130,14 +137,19 @@ void RegisterAll() {
       });
     });
     add("MosaicRough", [](benchmark::State& s, const TBitmap& b) {
-      InPlace(s, b, [](TBitmap& w) { MosaicRegion(w, 0, 0, w.Width(), w.Height(), TMosaicKind::Rough); });
+      InPlace(s, b,
+              [](TBitmap& w) { MosaicRegion(w, 0, 0, w.Width(), w.Height(), TMosaicKind::Rough); });
     });
-    add("Grayscale", [](benchmark::State& s, const TBitmap& b) { OnCopy(s, b, OnDib(GrayscalePixels)); });
+    add("Grayscale",
+        [](benchmark::State& s, const TBitmap& b) { OnCopy(s, b, OnDib(GrayscalePixels)); });
     add("Threshold", [](benchmark::State& s, const TBitmap& b) {
-      OnCopy(s, b, OnDib([](TNkDIB& d, int l, int t, int r, int bt) { ThresholdPixels(d, l, t, r, bt, 190); }));
+      OnCopy(s, b, OnDib([](TNkDIB& d, int l, int t, int r, int bt) {
+               ThresholdPixels(d, l, t, r, bt, 190);
+             }));
     });
     add("Dither", [](benchmark::State& s, const TBitmap& b) { OnCopy(s, b, OnDib(DitherPixels)); });
-    add("Negate", [](benchmark::State& s, const TBitmap& b) { InPlace(s, b, OnDib(NegatePixels)); });
+    add("Negate",
+        [](benchmark::State& s, const TBitmap& b) { InPlace(s, b, OnDib(NegatePixels)); });
     add("FlipVertical", [](benchmark::State& s, const TBitmap& b) {
       InPlace(s, b, [](TBitmap& w) { FlipPixels(w, TFlip::Vertical); });
     });
@@ -145,7 +157,8 @@ void RegisterAll() {
       InPlace(s, b, [](TBitmap& w) { FlipPixels(w, TFlip::Horizontal); });
     });
     add("RotateLeft", [](benchmark::State& s, const TBitmap& b) { Rotate(s, b, TRotation::Left); });
-    add("RotateRight", [](benchmark::State& s, const TBitmap& b) { Rotate(s, b, TRotation::Right); });
+    add("RotateRight",
+        [](benchmark::State& s, const TBitmap& b) { Rotate(s, b, TRotation::Right); });
     add("Memcpy", [](benchmark::State& s, const TBitmap& b) { Memcpy(s, b); });
   }
 }

@@ -50,7 +50,8 @@ TBitmap ScreenImage(int width, int height) {
   TBitmap b(width, height, TPixelFormat::pf24bit);
   TRandom rnd;
   // Desktop: a vertical gradient.
-  for (int y = 0; y < height; ++y) Fill(b, 0, y, width, 1, MakeColor(20, uint8_t(60 + 100 * y / height), 140));
+  for (int y = 0; y < height; ++y)
+    Fill(b, 0, y, width, 1, MakeColor(20, uint8_t(60 + 100 * y / height), 140));
   // Windows with title bars, borders, text and toolbars.
   for (int i = 0; i < 9; ++i) {
     const int w = width / 4 + rnd.Below(width / 3), h = height / 4 + rnd.Below(height / 3);
@@ -60,7 +61,8 @@ TBitmap ScreenImage(int width, int height) {
     Fill(b, x, y, w, 30, i % 2 ? MakeColor(0, 120, 215) : MakeColor(230, 230, 230));
     Fill(b, x, y + 30, w, 28, MakeColor(240, 240, 240));
     for (int k = 0; k < w / 40; ++k)
-      Fill(b, x + 8 + k * 36, y + 34, 22, 20, MakeColor(uint8_t(rnd.Below(256)), uint8_t(rnd.Below(256)), 90));
+      Fill(b, x + 8 + k * 36, y + 34, 22, 20,
+           MakeColor(uint8_t(rnd.Below(256)), uint8_t(rnd.Below(256)), 90));
     Text(b, x + 12, y + 66, w - 24, (h - 80) / 22, rnd);
   }
   // A photo-like area: smooth shapes with fine noise.

@@ -30,7 +30,8 @@ int Integer(const std::string& text, const char* what) {
 }
 
 // One of the words, by position.
-size_t Choice(const std::string& text, std::initializer_list<std::string_view> words, const char* what) {
+size_t Choice(const std::string& text, std::initializer_list<std::string_view> words,
+              const char* what) {
   size_t i = 0;
   for (std::string_view w : words) {
     if (text == w) return i;
@@ -84,12 +85,14 @@ const std::vector<TOperation>& Operations() {
        }},
       {"rotate", 1,
        [](TArgs a) -> TStep {
-         const auto dir = Choice(a[0], {"left", "right"}, "rotation") ? TRotation::Right : TRotation::Left;
+         const auto dir =
+             Choice(a[0], {"left", "right"}, "rotation") ? TRotation::Right : TRotation::Left;
          return [dir](TBitmap& b) { RotateImage(b, dir); };
        }},
       {"flip", 1,
        [](TArgs a) -> TStep {
-         const auto how = Choice(a[0], {"vertical", "horizontal"}, "flip") ? TFlip::Horizontal : TFlip::Vertical;
+         const auto how =
+             Choice(a[0], {"vertical", "horizontal"}, "flip") ? TFlip::Horizontal : TFlip::Vertical;
          return [how](TBitmap& b) { FlipImage(b, how); };
        }},
       {"depth", 1,
@@ -109,7 +112,8 @@ const std::vector<TOperation>& Operations() {
        [](TArgs a) -> TStep {
          constexpr TMosaicKind kKinds[] = {TMosaicKind::Rough, TMosaicKind::Fine, TMosaicKind::Blur,
                                            TMosaicKind::StrongBlur};
-         const TMosaicKind kind = kKinds[Choice(a[0], {"rough", "fine", "blur", "strong"}, "mosaic")];
+         const TMosaicKind kind =
+             kKinds[Choice(a[0], {"rough", "fine", "blur", "strong"}, "mosaic")];
          const int x = Integer(a[1], "X"), y = Integer(a[2], "Y");
          const int w = Integer(a[3], "W"), h = Integer(a[4], "H");
          return [=](TBitmap& b) { Mosaic(b, kind, x, y, w, h); };
@@ -137,7 +141,8 @@ std::vector<TStep> ParseSteps(TArgs args) {
       if (args[i] == o.name) op = &o;
     if (!op) throw TUsageError("unknown operation '" + args[i] + "'");
     if (args.size() - i - 1 < op->argc)
-      throw TUsageError(std::string(op->name) + " takes " + std::to_string(op->argc) + " argument(s)");
+      throw TUsageError(std::string(op->name) + " takes " + std::to_string(op->argc) +
+                        " argument(s)");
     steps.push_back(op->parse(args.subspan(i + 1, op->argc)));
     i += 1 + op->argc;
   }

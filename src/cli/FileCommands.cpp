@@ -8,8 +8,8 @@ namespace quorv::cli {
 
 TBitmap OpenImageArgument(const std::string& name) {
   if (FormatOfExtension(UpperExtension(name)) == TImageFormat::None)
-    throw std::runtime_error("cannot open image file \"" + name + "\": unknown extension; images are read from " +
-                             kSupportedExtensions);
+    throw std::runtime_error("cannot open image file \"" + name +
+                             "\": unknown extension; images are read from " + kSupportedExtensions);
   return LoadImageFile(name);
 }
 

@@ -29,7 +29,9 @@ constexpr TCommand kCommands[] = {
 };
 
 void PrintHelp(std::FILE* to) {
-  std::fprintf(to, "Usage: quorvmini-cli COMMAND ARGS...\n       quorvmini-cli --help | --version\n\nCommands:\n");
+  std::fprintf(to,
+               "Usage: quorvmini-cli COMMAND ARGS...\n       quorvmini-cli --help | "
+               "--version\n\nCommands:\n");
   for (const TCommand& c : kCommands) std::fprintf(to, "  %s\n", c.usage);
   std::fprintf(to, "\nImage files: .bmp, .jpg, .gif, .png (chosen by extension).\n");
 }

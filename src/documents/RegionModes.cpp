@@ -122,8 +122,9 @@ void TChildForm::CreateCutBmp() {
 void TChildForm::CreateMosaic() {
   const int w = OX - SX, h = OY - SY;
   if (!quorv::MosaicSizeAccepted(w, h)) {
-    MessageDlg(this, QString::fromUtf8(quorv::kMosaicTooSmallMessage.data(),
-                                       qsizetype(quorv::kMosaicTooSmallMessage.size())),
+    MessageDlg(this,
+               QString::fromUtf8(quorv::kMosaicTooSmallMessage.data(),
+                                 qsizetype(quorv::kMosaicTooSmallMessage.size())),
                QMessageBox::Warning, QMessageBox::Ok);
     return;
   }

@@ -13,7 +13,9 @@
 namespace quorv {
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error("invalid BMP data: " + what); }
+[[noreturn]] void Fail(const std::string& what) {
+  throw std::runtime_error("invalid BMP data: " + what);
+}
 
 // Little-endian reads that refuse to go past the end of the data.
 class TReader {
@@ -38,7 +40,15 @@ class TReader {
   std::span<const uint8_t> d_;
 };
 
-enum : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kJpeg = 4, kPng = 5, kAlphaBitFields = 6 };
+enum : uint32_t {
+  kRgb = 0,
+  kRle8 = 1,
+  kRle4 = 2,
+  kBitFields = 3,
+  kJpeg = 4,
+  kPng = 5,
+  kAlphaBitFields = 6
+};
 
 struct THeader {
   int width = 0, height = 0;
@@ -56,13 +66,15 @@ bool IsOs2V2(uint32_t headerSize) {
 }
 
 void ReadMasks(const TReader& r, uint32_t headerSize, THeader& h, size_t& paletteOffset) {
-  if (h.bits != 16 && h.bits != 32) Fail("bit-field masks on a " + std::to_string(h.bits) + "-bit image");
+  if (h.bits != 16 && h.bits != 32)
+    Fail("bit-field masks on a " + std::to_string(h.bits) + "-bit image");
   const size_t at = headerSize >= 52 ? 14 + 40 : paletteOffset;
   for (size_t i = 0; i < 3; ++i) h.masks[i] = r.U32(at + 4 * i);
   if (headerSize < 52) paletteOffset += h.compression == kAlphaBitFields ? 16 : 12;
 }
 
-void ReadPalette(const TReader& r, size_t offset, size_t entrySize, uint32_t colorsUsed, THeader& h) {
+void ReadPalette(const TReader& r, size_t offset, size_t entrySize, uint32_t colorsUsed,
+                 THeader& h) {
   if (h.bits > 8) return;
   size_t count = size_t(1) << h.bits;
   if (colorsUsed != 0 && colorsUsed < count) count = colorsUsed;
@@ -99,10 +111,19 @@ THeader ReadHeader(const TReader& r) {
 
   if (headerSize > 12 && IsOs2V2(headerSize) && h.compression >= kBitFields)
     Fail("OS/2 Huffman and RLE24 compression are not supported");
-  if (h.compression == kJpeg || h.compression == kPng) Fail("embedded JPEG and PNG data are not supported");
+  if (h.compression == kJpeg || h.compression == kPng)
+    Fail("embedded JPEG and PNG data are not supported");
   switch (h.bits) {
-    case 1: case 2: case 4: case 8: case 16: case 24: case 32: break;
-    default: Fail("unsupported bit count " + std::to_string(h.bits));
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+      break;
+    default:
+      Fail("unsupported bit count " + std::to_string(h.bits));
   }
   size_t paletteOffset = 14 + headerSize;
   switch (h.compression) {
@@ -112,12 +133,16 @@ THeader ReadHeader(const TReader& r) {
       break;
     case kRle8:
     case kRle4:
-      if (h.bits != (h.compression == kRle8 ? 8 : 4)) Fail("RLE compression does not match the bit count");
+      if (h.bits != (h.compression == kRle8 ? 8 : 4))
+        Fail("RLE compression does not match the bit count");
       if (h.topDown) Fail("RLE-compressed bitmaps cannot be top-down");
       break;
     case kBitFields:
-    case kAlphaBitFields: ReadMasks(r, headerSize, h, paletteOffset); break;
-    default: Fail("unsupported compression " + std::to_string(h.compression));
+    case kAlphaBitFields:
+      ReadMasks(r, headerSize, h, paletteOffset);
+      break;
+    default:
+      Fail("unsupported compression " + std::to_string(h.compression));
   }
   ReadPalette(r, paletteOffset, headerSize == 12 ? 3 : 4, colorsUsed, h);
   return h;
@@ -162,7 +187,8 @@ TBitmap DecodeMasked(const TReader& r, const THeader& h, size_t rowBytes) {
         v = uint32_t(in[size_t(x) * 2] | (in[size_t(x) * 2 + 1] << 8));
       } else {
         const uint8_t* p = in + size_t(x) * 4;
-        v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+        v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
+            (uint32_t(p[3]) << 24);
       }
       o[0] = blue(v, h.masks[2]), o[1] = green(v, h.masks[1]), o[2] = red(v, h.masks[0]);
       if (outBytes == 4) o[3] = 0;
@@ -176,8 +202,8 @@ TBitmap DecodeUncompressed(const TReader& r, const THeader& h) {
   // The pixel data must be present before anything is allocated for it.
   r.At(h.pixelOffset, rowBytes * size_t(h.height));
   if (h.bits == 16 || h.bits == 32) return DecodeMasked(r, h, rowBytes);
-  const TPixelFormat pf = h.bits == 1   ? TPixelFormat::pf1bit
-                          : h.bits == 8 ? TPixelFormat::pf8bit
+  const TPixelFormat pf = h.bits == 1    ? TPixelFormat::pf1bit
+                          : h.bits == 8  ? TPixelFormat::pf8bit
                           : h.bits == 24 ? TPixelFormat::pf24bit
                                          : TPixelFormat::pf4bit;  // 2 and 4 bits
   TBitmap out(h.width, h.height, pf);
@@ -229,7 +255,8 @@ TBitmap DecodeRle(const TReader& r, const THeader& h) {
       const size_t bytes = four ? (size_t(c) + 1) / 2 : c;
       if (p + bytes > end) break;
       const uint8_t* d = r.At(p, bytes);
-      for (int i = 0; i < c; ++i) put(four ? ((i & 1) ? d[i / 2] & 0x0Fu : uint32_t(d[i / 2] >> 4)) : d[i]);
+      for (int i = 0; i < c; ++i)
+        put(four ? ((i & 1) ? d[i / 2] & 0x0Fu : uint32_t(d[i / 2] >> 4)) : d[i]);
       p += (bytes + 1) & ~size_t(1);
     }
   }

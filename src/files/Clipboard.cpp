@@ -56,7 +56,8 @@ bool ClipboardHasBitmap() {
 
 TBitmap ClipboardBitmap() {
   const QMimeData* data = QApplication::clipboard()->mimeData();
-  const QImage image = data && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
+  const QImage image =
+      data && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
   if (image.isNull()) throw std::runtime_error(kUnsupportedClipboardFormat.toStdString());
   return FromQImage(image);
 }

@@ -16,7 +16,8 @@
 namespace quorv {
 
 // The message of a paste from a clipboard that holds no image.
-inline const QString kUnsupportedClipboardFormat = QStringLiteral("サポートされていないクリップボード形式です");
+inline const QString kUnsupportedClipboardFormat =
+    QStringLiteral("サポートされていないクリップボード形式です");
 
 // Registers a clipboard format by name and returns its id. Ids are never 0, and a
 // name registered again gets the id it got the first time.

@@ -14,7 +14,9 @@
 namespace quorv {
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error("invalid GIF data: " + what); }
+[[noreturn]] void Fail(const std::string& what) {
+  throw std::runtime_error("invalid GIF data: " + what);
+}
 
 struct TInput {
   std::span<const uint8_t> data;
@@ -55,7 +57,8 @@ int SkipExtension(GifFileType* gif) {
   GifByteType* block = nullptr;
   Check(gif, DGifGetExtension(gif, &code, &block));
   int transparent = -1;
-  if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4 && (block[1] & 1)) transparent = block[4];
+  if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4 && (block[1] & 1))
+    transparent = block[4];
   while (block) Check(gif, DGifGetExtensionNext(gif, &block));
   return transparent;
 }
@@ -75,7 +78,8 @@ void DrawImage(GifFileType* gif, TBitmap& out, int transparent, const ColorMapOb
   static constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
   const int passes = d.Interlace ? 4 : 1;
   for (int pass = 0; pass < passes; ++pass) {
-    for (int row = d.Interlace ? kStart[pass] : 0; row < d.Height; row += d.Interlace ? kStep[pass] : 1) {
+    for (int row = d.Interlace ? kStart[pass] : 0; row < d.Height;
+         row += d.Interlace ? kStep[pass] : 1) {
       Check(gif, DGifGetLine(gif, line.data(), d.Width));
       const int y = d.Top + row;
       if (y >= out.Height()) continue;
@@ -119,7 +123,8 @@ TBitmap DecodeGif(std::span<const uint8_t> data) {
       for (int x = 0; x < out.Width(); ++x) out.SetValue(x, y, bg);
   } else {
     for (int i = 0; i < global->ColorCount; ++i)
-      out.Palette().push_back(TRGBQuad{global->Colors[i].Blue, global->Colors[i].Green, global->Colors[i].Red, 0});
+      out.Palette().push_back(
+          TRGBQuad{global->Colors[i].Blue, global->Colors[i].Green, global->Colors[i].Red, 0});
     std::fill(out.Bits(), out.Bits() + out.ByteSize(), uint8_t(background));
   }
   DrawImage(gif.get(), out, transparent, local);
@@ -141,7 +146,7 @@ std::vector<uint8_t> EncodeGif(const TBitmap& bmp) {
   int count = 2;
   while (count < int(img.Palette().size()) || count <= maxIndex) count *= 2;
   std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> map(GifMakeMapObject(count, nullptr),
-                                                                   GifFreeMapObject);
+                                                                 GifFreeMapObject);
   if (!map) throw std::bad_alloc();
   for (int i = 0; i < count; ++i) {
     const TRGBQuad q = size_t(i) < img.Palette().size() ? img.Palette()[size_t(i)] : TRGBQuad{};

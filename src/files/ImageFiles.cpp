@@ -81,7 +81,8 @@ void WriteAll(int fd, std::span<const uint8_t> bytes) {
 
 std::string UpperExtension(std::string_view fileName) {
   const size_t slash = fileName.find_last_of('/');
-  const std::string_view name = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+  const std::string_view name =
+      slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
   const size_t dot = name.find_last_of('.');
   if (dot == std::string_view::npos) return {};
   return AsciiUpper(name.substr(dot));
@@ -102,22 +103,32 @@ bool IsWritableExtension(std::string_view extension) {
 
 TBitmap DecodeImage(std::span<const uint8_t> data, TImageFormat format) {
   switch (format) {
-    case TImageFormat::Bmp: return DecodeBmp(data);
-    case TImageFormat::Jpeg: return DecodeJpeg(data);
-    case TImageFormat::Gif: return DecodeGif(data);
-    case TImageFormat::Png: return DecodePng(data);
-    case TImageFormat::None: break;
+    case TImageFormat::Bmp:
+      return DecodeBmp(data);
+    case TImageFormat::Jpeg:
+      return DecodeJpeg(data);
+    case TImageFormat::Gif:
+      return DecodeGif(data);
+    case TImageFormat::Png:
+      return DecodePng(data);
+    case TImageFormat::None:
+      break;
   }
   return TBitmap();
 }
 
 std::vector<uint8_t> EncodeImage(const TBitmap& bmp, std::string_view extension) {
   switch (FormatOfExtension(extension)) {
-    case TImageFormat::Bmp: return EncodeBmp(bmp);
-    case TImageFormat::Jpeg: return EncodeJpeg(bmp);
-    case TImageFormat::Gif: return EncodeGif(bmp);
-    case TImageFormat::Png: return EncodePng(bmp);
-    case TImageFormat::None: break;
+    case TImageFormat::Bmp:
+      return EncodeBmp(bmp);
+    case TImageFormat::Jpeg:
+      return EncodeJpeg(bmp);
+    case TImageFormat::Gif:
+      return EncodeGif(bmp);
+    case TImageFormat::Png:
+      return EncodePng(bmp);
+    case TImageFormat::None:
+      break;
   }
   throw std::runtime_error("no image format has the extension \"" + std::string(extension) +
                            "\"; images are saved as " + kSupportedExtensions);
@@ -153,7 +164,8 @@ void WriteFileAtomically(const std::filesystem::path& fileName, std::span<const 
     name += std::to_string(seed());
     temp = dir / name;
     f.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (f.fd < 0 && (errno != EEXIST || attempt > 100)) throw SystemError("cannot create a file in " + Quoted(dir), errno);
+    if (f.fd < 0 && (errno != EEXIST || attempt > 100))
+      throw SystemError("cannot create a file in " + Quoted(dir), errno);
   }
   try {
     struct stat old {};
@@ -164,7 +176,8 @@ void WriteFileAtomically(const std::filesystem::path& fileName, std::span<const 
     const int fd = f.fd;
     f.fd = -1;
     if (::close(fd) != 0) throw SystemError("cannot write", errno);
-    if (::rename(temp.c_str(), fileName.c_str()) != 0) throw SystemError("cannot replace the file", errno);
+    if (::rename(temp.c_str(), fileName.c_str()) != 0)
+      throw SystemError("cannot replace the file", errno);
   } catch (...) {
     ::unlink(temp.c_str());
     throw;

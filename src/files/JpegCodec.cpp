@@ -45,8 +45,10 @@ void OnMessage(j_common_ptr cinfo, int level) {
     case JWRN_JPEG_EOF:
     case JWRN_HIT_MARKER:
     case JWRN_HUFF_BAD_CODE:
-    case JWRN_MUST_RESYNC: ErrorExit(cinfo);
-    default: break;
+    case JWRN_MUST_RESYNC:
+      ErrorExit(cinfo);
+    default:
+      break;
   }
 }
 
@@ -194,7 +196,8 @@ class TEncoder {
 
 TBitmap DecodeJpeg(std::span<const uint8_t> data) {
   TDecoder decoder;
-  if (!decoder.Run(data)) throw std::runtime_error(std::string("invalid JPEG data: ") + decoder.Message());
+  if (!decoder.Run(data))
+    throw std::runtime_error(std::string("invalid JPEG data: ") + decoder.Message());
   return std::move(decoder.Result());
 }
 
@@ -209,7 +212,8 @@ std::vector<uint8_t> EncodeJpeg(const TBitmap& bmp) {
     src = &direct;
   }
   TEncoder encoder;
-  if (!encoder.Run(*src)) throw std::runtime_error(std::string("JPEG encoding failed: ") + encoder.Message());
+  if (!encoder.Run(*src))
+    throw std::runtime_error(std::string("JPEG encoding failed: ") + encoder.Message());
   return std::move(encoder.Result());
 }
 

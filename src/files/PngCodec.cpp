@@ -68,7 +68,8 @@ class TDecoder {
     CheckImageSize(w, h);
     const int colorType = png_get_color_type(png_, info_);
     const int depth = png_get_bit_depth(png_, info_);
-    const bool indexed = colorType == PNG_COLOR_TYPE_PALETTE && !png_get_valid(png_, info_, PNG_INFO_tRNS);
+    const bool indexed =
+        colorType == PNG_COLOR_TYPE_PALETTE && !png_get_valid(png_, info_, PNG_INFO_tRNS);
     if (indexed) {
       png_set_packing(png_);
     } else {
@@ -84,13 +85,16 @@ class TDecoder {
       ReadIndexed(int(w), int(h), depth);
     } else if (channels == 3) {
       out_.Reset(int(w), int(h), TPixelFormat::pf24bit);
-      ReadRows(size_t(w) * 3, [&](const uint8_t* row, int y) { std::memcpy(out_.ScanLine(y), row, size_t(w) * 3); });
+      ReadRows(size_t(w) * 3, [&](const uint8_t* row, int y) {
+        std::memcpy(out_.ScanLine(y), row, size_t(w) * 3);
+      });
     } else {
       out_.Reset(int(w), int(h), TPixelFormat::pf24bit);
       ReadRows(size_t(w) * 4, [&](const uint8_t* in, int y) {
         uint8_t* o = out_.ScanLine(y);
         for (int64_t x = 0; x < w; ++x, in += 4, o += 3)
-          o[0] = OverWhite(in[0], in[3]), o[1] = OverWhite(in[1], in[3]), o[2] = OverWhite(in[2], in[3]);
+          o[0] = OverWhite(in[0], in[3]), o[1] = OverWhite(in[1], in[3]),
+          o[2] = OverWhite(in[2], in[3]);
       });
     }
     png_read_end(png_, nullptr);
@@ -121,11 +125,15 @@ class TDecoder {
   }
 
   void ReadIndexed(int w, int h, int depth) {
-    out_.Reset(w, h, depth == 1 ? TPixelFormat::pf1bit : depth == 8 ? TPixelFormat::pf8bit : TPixelFormat::pf4bit);
+    out_.Reset(w, h,
+               depth == 1   ? TPixelFormat::pf1bit
+               : depth == 8 ? TPixelFormat::pf8bit
+                            : TPixelFormat::pf4bit);
     png_colorp pal = nullptr;
     int count = 0;
     png_get_PLTE(png_, info_, &pal, &count);
-    for (int i = 0; i < count; ++i) out_.Palette().push_back(TRGBQuad{pal[i].blue, pal[i].green, pal[i].red, 0});
+    for (int i = 0; i < count; ++i)
+      out_.Palette().push_back(TRGBQuad{pal[i].blue, pal[i].green, pal[i].red, 0});
     ReadRows(size_t(w), [&](const uint8_t* row, int y) {
       for (int x = 0; x < w; ++x) out_.SetValue(x, y, row[x]);
     });
@@ -190,7 +198,8 @@ class TEncoder {
     uint32_t maxIndex = 0;
     for (int y = 0; y < bmp.Height(); ++y)
       for (int x = 0; x < bmp.Width(); ++x) maxIndex = std::max(maxIndex, bmp.GetValue(x, y));
-    std::vector<png_color> pal(std::max(std::min(bmp.Palette().size(), limit), size_t(maxIndex) + 1));
+    std::vector<png_color> pal(
+        std::max(std::min(bmp.Palette().size(), limit), size_t(maxIndex) + 1));
     for (size_t i = 0; i < pal.size() && i < bmp.Palette().size(); ++i)
       pal[i] = png_color{bmp.Palette()[i].r, bmp.Palette()[i].g, bmp.Palette()[i].b};
     return pal;

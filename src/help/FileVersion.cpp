@@ -95,7 +95,11 @@ std::string ReadVersionSection(const std::filesystem::path& fileName) {
   std::vector<char> header;
   if (!ReadAt(in, fileSize, 0, 64, header)) return {};
   // ELF, 64-bit, little-endian, version 1.
-  if (std::memcmp(header.data(), "\x7f" "ELF", 4) != 0 || header[4] != 2 || header[5] != 1)
+  if (std::memcmp(header.data(),
+                  "\x7f"
+                  "ELF",
+                  4) != 0 ||
+      header[4] != 2 || header[5] != 1)
     return {};
   const auto shoff = Get<uint64_t>(header, 0x28);
   const auto shentsize = Get<uint16_t>(header, 0x3A);
@@ -105,7 +109,9 @@ std::string ReadVersionSection(const std::filesystem::path& fileName) {
 
   std::vector<char> sections;
   if (!ReadAt(in, fileSize, shoff, uint64_t(shentsize) * shnum, sections)) return {};
-  auto field = [&](unsigned index, size_t at) { return Get<uint64_t>(sections, index * shentsize + at); };
+  auto field = [&](unsigned index, size_t at) {
+    return Get<uint64_t>(sections, index * shentsize + at);
+  };
   auto name = [&](unsigned index) { return Get<uint32_t>(sections, index * shentsize); };
   constexpr size_t kOffset = 0x18, kSize = 0x20;
 
@@ -116,10 +122,12 @@ std::string ReadVersionSection(const std::filesystem::path& fileName) {
   for (unsigned i = 0; i < shnum; ++i) {
     const uint32_t at = name(i);
     if (at >= names.size()) continue;
-    const std::string_view sectionName(names.data() + at, strnlen(names.data() + at, names.size() - at));
+    const std::string_view sectionName(names.data() + at,
+                                       strnlen(names.data() + at, names.size() - at));
     if (sectionName != kVersionSection) continue;
     std::vector<char> block;
-    if (field(i, kSize) > kMaxBlock || !ReadAt(in, fileSize, field(i, kOffset), field(i, kSize), block))
+    if (field(i, kSize) > kMaxBlock ||
+        !ReadAt(in, fileSize, field(i, kOffset), field(i, kSize), block))
       return {};
     return std::string(block.begin(), block.end());
   }

@@ -21,8 +21,8 @@ void FillPadded(uint8_t* padded, const uint8_t* row, size_t bytes, const uint8_t
 
 }  // namespace
 
-void RowPortable(const uint8_t* const rows[3], uint8_t* out, size_t bytes,
-                 const TKernel3x3& kernel, int divisor) {
+void RowPortable(const uint8_t* const rows[3], uint8_t* out, size_t bytes, const TKernel3x3& kernel,
+                 int divisor) {
   for (size_t b = 0; b < bytes; ++b) {
     int64_t s = 0;
     for (int dy = 0; dy < 3; ++dy)

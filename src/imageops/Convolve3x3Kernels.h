@@ -14,8 +14,8 @@ namespace quorv::convolve {
 constexpr size_t kPaddedSlack = 32;
 
 // rows: the padded rows above, at and below the output row; bytes = 3 x width.
-void RowPortable(const uint8_t* const rows[3], uint8_t* out, size_t bytes,
-                 const TKernel3x3& kernel, int divisor);
+void RowPortable(const uint8_t* const rows[3], uint8_t* out, size_t bytes, const TKernel3x3& kernel,
+                 int divisor);
 // The AVX2 row works in 16-bit lanes: it takes kernels whose sums fit them and
 // divisors that are powers of two (the soften kernel among them).
 bool Avx2Takes(const TKernel3x3& kernel, int divisor);

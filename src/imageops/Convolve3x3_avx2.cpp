@@ -42,7 +42,8 @@ QUORV_TARGET_AVX2 void RowAvx2(const uint8_t* const rows[3], uint8_t* out, size_
       s1 = _mm256_add_epi16(s1, _mm256_mullo_epi16(hi, taps[t].weight));
     }
     // Saturating to 0..255 is the clamp (v < 1 gives 0, v > 254 gives 255).
-    const __m256i v = _mm256_permute4x64_epi64(_mm256_packus_epi16(_mm256_sra_epi16(s0, shift), _mm256_sra_epi16(s1, shift)), 0xD8);
+    const __m256i v = _mm256_permute4x64_epi64(
+        _mm256_packus_epi16(_mm256_sra_epi16(s0, shift), _mm256_sra_epi16(s1, shift)), 0xD8);
     if (b + 32 <= bytes) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + b), v);
     } else {

@@ -49,9 +49,9 @@ void TMainForm::ConnectImageCommands() {
   On(PopC8bit, &TMainForm::MenuC8bitClick);
   On(MenuC24bit, &TMainForm::MenuC24bitClick);
   On(PopC24bit, &TMainForm::MenuC24bitClick);
-  for (QAction* item : {MenuGrayScale, MenuDither, N2B1, MenuOCRDark, MenuOCRNormal, MenuOCRLite,
-                        SMenuGrayScale, SMenuDither, SMenuMono, SMenuOCRDark, SMEnuOCRNormal,
-                        SMenuOCRLite})
+  for (QAction* item :
+       {MenuGrayScale, MenuDither, N2B1, MenuOCRDark, MenuOCRNormal, MenuOCRLite, SMenuGrayScale,
+        SMenuDither, SMenuMono, SMenuOCRDark, SMEnuOCRNormal, SMenuOCRLite})
     connect(item, &QAction::triggered, this,
             [this, item] { Guarded([this, item] { MenuGrayScaleClick(item); }); });
   On(MenuNP, &TMainForm::MenuNegaPosiClick);
@@ -73,8 +73,7 @@ void TMainForm::MenuReverseVClick() { FlipImage(1); }
 void TMainForm::MenuReverseHClick() { FlipImage(0); }
 
 void TMainForm::ChangeDepth(quorv::TNkPixelFormat depth) {
-  TransformActive(ActiveChild(),
-                  [depth](quorv::TBitmap& b) { quorv::ChangeColorDepth(b, depth); });
+  TransformActive(ActiveChild(), [depth](quorv::TBitmap& b) { quorv::ChangeColorDepth(b, depth); });
 }
 
 void TMainForm::MenuC4bitClick() { ChangeDepth(quorv::TNkPixelFormat::nkPf4Bit); }

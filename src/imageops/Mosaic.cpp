@@ -49,7 +49,9 @@ void MosaicRegion(TBitmap& image, int x, int y, int width, int height, TMosaicKi
       BlurPatch(dib);
       PixelatePatch(dib, 4);
       break;
-    case TMosaicKind::Blur: BlurPatch(dib); break;
+    case TMosaicKind::Blur:
+      BlurPatch(dib);
+      break;
     case TMosaicKind::StrongBlur:
       BlurPatch(dib);
       BlurPatch(dib);

@@ -48,7 +48,8 @@ TContributors BuildContributors(int srcExtent, int dstExtent, TFilterFunc filter
     const auto right = int64_t(std::ceil(static_cast<long double>(center) + width));
     for (int64_t j = left; j <= right; ++j) {
       const long double distance = static_cast<long double>(center) - static_cast<long double>(j);
-      const float w = reducing ? filter(float(distance / fscale)) / fscale : filter(float(distance));
+      const float w =
+          reducing ? filter(float(distance / fscale)) / fscale : filter(float(distance));
       if (w == 0.0f) continue;
       c.index.push_back(FoldIndex(j, srcExtent));
       c.weight.push_back(w);
@@ -144,9 +145,11 @@ TBlockSpans SpansOf(const TContributors& rows) {
 // the rows stay in cache between the two passes.
 class TRowRing {
  public:
-  TRowRing(const TBitmap& src, const TContributors& cols, const TBlockSpans& spans,
-           size_t maxTaps, TKernels kernels)
-      : src_(src), cols_(cols), kernels_(kernels),
+  TRowRing(const TBitmap& src, const TContributors& cols, const TBlockSpans& spans, size_t maxTaps,
+           TKernels kernels)
+      : src_(src),
+        cols_(cols),
+        kernels_(kernels),
         stride_(IntermediateStride(int(cols.first.size()) - 1)),
         slots_(size_t(spans.widest)),
         bits_(slots_ * kBlockRows * stride_),
@@ -172,7 +175,8 @@ class TRowRing {
   }
 
   uint8_t* Row(int y) {
-    return bits_.data() + (size_t(y / kBlockRows) % slots_ * kBlockRows + size_t(y % kBlockRows)) * stride_;
+    return bits_.data() +
+           (size_t(y / kBlockRows) % slots_ * kBlockRows + size_t(y % kBlockRows)) * stride_;
   }
 
   // Row pointers of the contributors t0 .. t1 - 1, valid until the next Hold.
@@ -209,16 +213,17 @@ void ResampleWith(TKernelSet set, TBitmap& source, TBitmap& destination, TFilter
   // filter's sines are the costliest part of them.
   constexpr int64_t kThreadWorthIt = 1 << 16;  // destination pixels
   const bool twoThreads = int64_t(dw) * dh >= kThreadWorthIt;
-  std::future<TContributors> colsLater = std::async(
-      twoThreads ? std::launch::async : std::launch::deferred,
-      [&] { return BuildContributors(sw, dw, filter, support); });
+  std::future<TContributors> colsLater =
+      std::async(twoThreads ? std::launch::async : std::launch::deferred,
+                 [&] { return BuildContributors(sw, dw, filter, support); });
   const TContributors rows = BuildContributors(sh, dh, filter, support);
   const TContributors cols = colsLater.get();
   const TBlockSpans spans = SpansOf(rows);
   size_t maxTaps = 0;
   for (int j = 0; j < dh; ++j) maxTaps = std::max(maxTaps, rows.first[j + 1] - rows.first[j]);
   // One ring per thread; the few blocks both halves need are made twice.
-  TRowRing rings[2] = {{source, cols, spans, maxTaps, kernels}, {source, cols, spans, maxTaps, kernels}};
+  TRowRing rings[2] = {{source, cols, spans, maxTaps, kernels},
+                       {source, cols, spans, maxTaps, kernels}};
   ConvertTo24Bit(source);
   if (destination.PixelFormat() != TPixelFormat::pf24bit)
     destination.Reset(dw, dh, TPixelFormat::pf24bit);  // every pixel is written below

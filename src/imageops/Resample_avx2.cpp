@@ -61,9 +61,8 @@ QUORV_TARGET_AVX2 void TransposeBlock(const uint8_t* const in[8], int width, flo
 }  // namespace
 
 QUORV_TARGET_AVX2 void HorizontalBlockAvx2(const uint8_t* const in[kBlockRows],
-                                           uint8_t* const out[kBlockRows], int count,
-                                           int srcWidth, const TContributors& cols,
-                                           float* scratch) {
+                                           uint8_t* const out[kBlockRows], int count, int srcWidth,
+                                           const TContributors& cols, float* scratch) {
   // A short block repeats its last row in the unused lanes.
   const uint8_t* rows[kBlockRows];
   for (int r = 0; r < kBlockRows; ++r) rows[r] = in[std::min(r, count - 1)];

@@ -43,7 +43,8 @@ void ReversePacked(uint8_t* row, int width, int bits, std::vector<uint8_t>& cell
   std::reverse(cells.begin(), cells.end());
   std::memset(row, 0, (size_t(width) * bits + 7) / 8);
   for (int x = 0; x < width; ++x)
-    row[x / perByte] = uint8_t(row[x / perByte] | cells[size_t(x)] << (8 - bits * (x % perByte + 1)));
+    row[x / perByte] =
+        uint8_t(row[x / perByte] | cells[size_t(x)] << (8 - bits * (x % perByte + 1)));
 }
 
 }  // namespace
@@ -82,12 +83,22 @@ void FlipPixels(TBitmap& bmp, TFlip how) {
   for (int y = 0; y < h; ++y) {
     uint8_t* row = bmp.ScanLine(y);
     switch (bmp.PixelFormat()) {
-      case TPixelFormat::pf1bit: ReversePacked(row, w, 1, cells); break;
-      case TPixelFormat::pf4bit: ReversePacked(row, w, 4, cells); break;
-      case TPixelFormat::pf8bit: std::reverse(row, row + w); break;
-      case TPixelFormat::pf24bit: ReversePixels<3>(row, w, cells); break;
+      case TPixelFormat::pf1bit:
+        ReversePacked(row, w, 1, cells);
+        break;
+      case TPixelFormat::pf4bit:
+        ReversePacked(row, w, 4, cells);
+        break;
+      case TPixelFormat::pf8bit:
+        std::reverse(row, row + w);
+        break;
+      case TPixelFormat::pf24bit:
+        ReversePixels<3>(row, w, cells);
+        break;
       case TPixelFormat::pfDevice:
-      case TPixelFormat::pf32bit: ReversePixels<4>(row, w, cells); break;
+      case TPixelFormat::pf32bit:
+        ReversePixels<4>(row, w, cells);
+        break;
     }
   }
 }

@@ -5,7 +5,7 @@
 
 namespace quorv {
 
-enum class TRotation { Left, Right };      // counter-clockwise, clockwise
+enum class TRotation { Left, Right };       // counter-clockwise, clockwise
 enum class TFlip { Vertical, Horizontal };  // upside down, mirrored left to right
 
 // dst becomes the 24-bit src turned by 90 degrees (H x W): turning left moves the

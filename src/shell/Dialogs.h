@@ -30,8 +30,9 @@ TPrompter& Prompter();
 TPrompter* SetPrompter(TPrompter* p);
 
 // Shorthands used by the commands.
-QMessageBox::StandardButton MessageDlg(QWidget* parent, const QString& text, QMessageBox::Icon icon,
-                                       QMessageBox::StandardButtons buttons,
-                                       QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+QMessageBox::StandardButton MessageDlg(
+    QWidget* parent, const QString& text, QMessageBox::Icon icon,
+    QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 // The application's default error report: the message in an error box.
 void ShowError(QWidget* parent, const QString& message);

@@ -72,19 +72,18 @@ class TMainForm : public QMainWindow {
   QMenu *F1 = nullptr, *C1 = nullptr, *E1 = nullptr, *O1 = nullptr, *Window1 = nullptr,
         *H1 = nullptr;
   QMenu *MenuCopyAs = nullptr, *MenuCUtSize = nullptr, *MenuRotate = nullptr,
-        *MenuReverse = nullptr, *MenuColDepth = nullptr, *MenuMono = nullptr,
-        *MenuOCR = nullptr, *MenuMozaik = nullptr, *H2 = nullptr;
+        *MenuReverse = nullptr, *MenuColDepth = nullptr, *MenuMono = nullptr, *MenuOCR = nullptr,
+        *MenuMozaik = nullptr, *H2 = nullptr;
   QAction *MenuOpen = nullptr, *MenuSave = nullptr, *MenuSaveAs = nullptr, *MenuExit = nullptr;
   QAction *MenuCaptActive = nullptr, *MenuCaptSelect = nullptr, *MenuCaptDesktop = nullptr;
   QAction *MenuUndo = nullptr, *MenuCopy = nullptr, *MenuJPG = nullptr, *MenuPNG = nullptr,
           *MenuGIF = nullptr, *MenuPaste = nullptr, *MenuCut = nullptr;
-  QAction *MenuCut16 = nullptr, *MenuCut24 = nullptr, *MenuCut32 = nullptr,
-          *MenuCutAs = nullptr;
+  QAction *MenuCut16 = nullptr, *MenuCut24 = nullptr, *MenuCut32 = nullptr, *MenuCutAs = nullptr;
   QAction *MenuResize = nullptr, *MenuRotateL = nullptr, *MenuRotateR = nullptr,
           *MenuReverseV = nullptr, *MenuReverseH = nullptr;
   QAction *MenuC4bit = nullptr, *MenuC8bit = nullptr, *MenuC24bit = nullptr;
-  QAction *MenuGrayScale = nullptr, *MenuDither = nullptr, *N2B1 = nullptr,
-          *MenuOCRDark = nullptr, *MenuOCRNormal = nullptr, *MenuOCRLite = nullptr;
+  QAction *MenuGrayScale = nullptr, *MenuDither = nullptr, *N2B1 = nullptr, *MenuOCRDark = nullptr,
+          *MenuOCRNormal = nullptr, *MenuOCRLite = nullptr;
   QAction *menuMozRough = nullptr, *menuMozFine = nullptr, *MenuBlue = nullptr,
           *MenuBlueS = nullptr;
   QAction *MenuNP = nullptr, *MenuPaint = nullptr;
@@ -104,19 +103,17 @@ class TMainForm : public QMainWindow {
   QAction *PopC4bit = nullptr, *PopC8bit = nullptr, *PopC24bit = nullptr;
   QAction *SMenuGrayScale = nullptr, *SMenuDither = nullptr, *SMenuMono = nullptr,
           *SMenuOCRDark = nullptr, *SMEnuOCRNormal = nullptr, *SMenuOCRLite = nullptr;
-  QAction *SMenuMozRough = nullptr, *SMenuMozFine = nullptr, *SMenuBlue = nullptr,
-          *S1 = nullptr;
+  QAction *SMenuMozRough = nullptr, *SMenuMozFine = nullptr, *SMenuBlue = nullptr, *S1 = nullptr;
 
   // Toolbar buttons.
   QAction *BtnOpen = nullptr, *BtnSave = nullptr, *BtnSaveAs = nullptr;
   QAction *BtnCaptActive = nullptr, *BtnCaptSelect = nullptr, *BtnCaptDesktop = nullptr;
   QAction *BtnCopy = nullptr, *BtnPaste = nullptr;
   QAction *BtnUndo = nullptr, *BtnCut = nullptr, *BtnCutSize = nullptr, *BtnResize = nullptr,
-          *BtnRotate = nullptr, *BtnReverse = nullptr, *BtnColDepth = nullptr,
-          *BtnMono = nullptr, *BtnMozik = nullptr;
+          *BtnRotate = nullptr, *BtnReverse = nullptr, *BtnColDepth = nullptr, *BtnMono = nullptr,
+          *BtnMozik = nullptr;
   QAction* BtnPaint = nullptr;
-  QAction *BtnTile = nullptr, *BtnCascade = nullptr, *BtnArrange = nullptr,
-          *BtnCloseC = nullptr;
+  QAction *BtnTile = nullptr, *BtnCascade = nullptr, *BtnArrange = nullptr, *BtnCloseC = nullptr;
   QAction* BtnExit = nullptr;
 
   // Commands.

@@ -26,7 +26,9 @@ int main(int argc, char** argv) {
 
   quorv::TDeskTop picker(*desktop);
   quorv::DeskTop = &picker;
-  picker.onCaptureWindow = [&form](quorv::WindowId w) { form.Guarded([&] { form.CaptureWindow(w); }); };
+  picker.onCaptureWindow = [&form](quorv::WindowId w) {
+    form.Guarded([&] { form.CaptureWindow(w); });
+  };
   picker.onWarning = [&form](const QString& text) {
     MessageDlg(&form, text, QMessageBox::Warning, QMessageBox::Ok);
   };

@@ -30,7 +30,9 @@ quorv::TBitmap Picture(TPixelFormat pf, int w = 11, int h = 7) {
     b.Palette().push_back({uint8_t(255 - i * 7), uint8_t(i * 31), uint8_t(i * 3 + 40), 0});
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      b.SetValue(x, y, colours ? uint32_t((x + 3 * y) % colours) : quorv::MakeColor(uint8_t(x * 23), uint8_t(y * 37), uint8_t(x ^ y)));
+      b.SetValue(x, y,
+                 colours ? uint32_t((x + 3 * y) % colours)
+                         : quorv::MakeColor(uint8_t(x * 23), uint8_t(y * 37), uint8_t(x ^ y)));
   return b;
 }
 
@@ -47,7 +49,11 @@ QImage ImageOf(const quorv::TBitmap& b) {
 // The first pixel where the image and the bitmap differ in colour, or an empty string.
 QString Difference(const QImage& img, const quorv::TBitmap& b) {
   if (img.size() != QSize(b.Width(), b.Height()))
-    return QString("size %1x%2 vs %3x%4").arg(img.width()).arg(img.height()).arg(b.Width()).arg(b.Height());
+    return QString("size %1x%2 vs %3x%4")
+        .arg(img.width())
+        .arg(img.height())
+        .arg(b.Width())
+        .arg(b.Height());
   const QImage want = ImageOf(b);
   for (int y = 0; y < b.Height(); ++y)
     for (int x = 0; x < b.Width(); ++x)
@@ -148,22 +154,32 @@ void ClipboardCommandsTest::copyWithoutAWindowOnlyRefreshesPaste() {
   const QImage other = ImageOf(Picture(TPixelFormat::pf24bit, 3, 2));
   form->MenuPaste->setEnabled(!image);
   form->BtnPaste->setEnabled(!image);
-  if (image) Clipboard().setImage(other);
-  else Clipboard().setText("words");
+  if (image)
+    Clipboard().setImage(other);
+  else
+    Clipboard().setText("words");
   form->MenuCopyClick();
   QCOMPARE(form->MenuPaste->isEnabled(), image);
   QCOMPARE(form->BtnPaste->isEnabled(), image);
-  if (image) QCOMPARE(ClipboardImage(), other);
-  else QCOMPARE(Clipboard().text(), QString("words"));
+  if (image)
+    QCOMPARE(ClipboardImage(), other);
+  else
+    QCOMPARE(Clipboard().text(), QString("words"));
 }
 
 void ClipboardCommandsTest::copyAsPlacesExactlyTheSavedFile_data() {
   QTest::addColumn<QString>("action");
   QTest::addColumn<QString>("format");
   QTest::addColumn<QString>("file");
-  QTest::newRow("&Jpeg") << "MenuJPG" << "JFIF" << "saved.jpg";
-  QTest::newRow("&PNG") << "MenuPNG" << "PNG" << "saved.png";
-  QTest::newRow("&GIF") << "MenuGIF" << "GIF" << "saved.gif";
+  QTest::newRow("&Jpeg") << "MenuJPG"
+                         << "JFIF"
+                         << "saved.jpg";
+  QTest::newRow("&PNG") << "MenuPNG"
+                        << "PNG"
+                        << "saved.png";
+  QTest::newRow("&GIF") << "MenuGIF"
+                        << "GIF"
+                        << "saved.gif";
 }
 
 void ClipboardCommandsTest::copyAsPlacesExactlyTheSavedFile() {

@@ -174,8 +174,8 @@ void ControlsTest::hotKeyFieldRecordsOneCombination_data() {
   QTest::newRow("Shift+Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier | Qt::ShiftModifier)
                                 << "Shift+Ctrl+A";
   QTest::newRow("Alt+PgDn") << int(Qt::Key_PageDown) << int(Qt::AltModifier) << "Alt+PgDn";
-  QTest::newRow("lone modifier keeps the value") << int(Qt::Key_Control) << int(Qt::ControlModifier)
-                                                 << "Ctrl+F12";
+  QTest::newRow("lone modifier keeps the value")
+      << int(Qt::Key_Control) << int(Qt::ControlModifier) << "Ctrl+F12";
   QTest::newRow("Backspace clears") << int(Qt::Key_Backspace) << 0 << "なし";
   QTest::newRow("plain Enter is not recorded") << int(Qt::Key_Return) << 0 << "Ctrl+F12";
   QTest::newRow("Tab is not recorded") << int(Qt::Key_Tab) << 0 << "Ctrl+F12";

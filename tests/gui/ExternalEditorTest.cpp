@@ -95,9 +95,12 @@ class ExternalEditorTest : public QObject {
 void ExternalEditorTest::roundTrip_data() {
   QTest::addColumn<QString>("mode");
   QTest::addColumn<QString>("editor");
-  QTest::newRow("crop") << "crop" << "bin/editor";
-  QTest::newRow("recolour, blanks in the path") << "invert" << "my tools/image editor";
-  QTest::newRow("ends at once") << "exit" << "bin/editor";
+  QTest::newRow("crop") << "crop"
+                        << "bin/editor";
+  QTest::newRow("recolour, blanks in the path") << "invert"
+                                                << "my tools/image editor";
+  QTest::newRow("ends at once") << "exit"
+                                << "bin/editor";
 }
 
 void ExternalEditorTest::roundTrip() {
@@ -115,7 +118,9 @@ void ExternalEditorTest::roundTrip() {
 
   form->MenuPaint->trigger();
 
-  const TBitmap expected = mode == "crop" ? TopLeftHalf(original) : mode == "invert" ? Inverted(original) : original;
+  const TBitmap expected = mode == "crop"     ? TopLeftHalf(original)
+                           : mode == "invert" ? Inverted(original)
+                                              : original;
   QCOMPARE(w->Image1->Bitmap(), expected);
   QCOMPARE(w->Image1->size(), QSize(expected.Width(), expected.Height()));
   QVERIFY(w->Modified);
@@ -145,9 +150,11 @@ void ExternalEditorTest::failures_data() {
   QTest::addColumn<QString>("mode");
   QTest::addColumn<QString>("message");
   // Not started: reported, instead of taking the unchanged picture back as an edit.
-  QTest::newRow("editor cannot be started") << "missing" << "no such editor";
+  QTest::newRow("editor cannot be started") << "missing"
+                                            << "no such editor";
   // The editor removed the file: the read-back error is shown.
-  QTest::newRow("editor removes the file") << "delete" << "work.bmp";
+  QTest::newRow("editor removes the file") << "delete"
+                                           << "work.bmp";
 }
 
 void ExternalEditorTest::failures() {

@@ -17,7 +17,8 @@ namespace {
 quorv::TBitmap Gradient(int w, int h) {
   quorv::TBitmap b(w, h, quorv::TPixelFormat::pf24bit);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b.SetValue(x, y, quorv::MakeColor(uint8_t(x * 9), uint8_t(y * 13), 77));
+    for (int x = 0; x < w; ++x)
+      b.SetValue(x, y, quorv::MakeColor(uint8_t(x * 9), uint8_t(y * 13), 77));
   return b;
 }
 
@@ -156,7 +157,8 @@ void FileCommandsTest::saveAsOverwritePrompt() {
   prompts->fileAnswers = {Path("exists.bmp"), Path("exists.bmp")};
   prompts->messageAnswers = {QMessageBox::No, QMessageBox::Yes};
   form->MenuSaveAs->trigger();
-  QCOMPARE(prompts->messages[0].text, QString("ファイル [exists.bmp] は既に存在します.\r\n上書きしますか?"));
+  QCOMPARE(prompts->messages[0].text,
+           QString("ファイル [exists.bmp] は既に存在します.\r\n上書きしますか?"));
   QCOMPARE(prompts->messages[0].icon, QMessageBox::Warning);
   QCOMPARE(prompts->messages[0].buttons, QMessageBox::Yes | QMessageBox::No);
   QCOMPARE(prompts->messages[0].defaultButton, QMessageBox::Yes);

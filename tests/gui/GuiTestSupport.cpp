@@ -2,10 +2,9 @@
 
 #include <QtTest>
 
-QMessageBox::StandardButton ScriptedPrompter::MessageDlg(QWidget*, const QString& text,
-                                                         QMessageBox::Icon icon,
-                                                         QMessageBox::StandardButtons buttons,
-                                                         QMessageBox::StandardButton defaultButton) {
+QMessageBox::StandardButton ScriptedPrompter::MessageDlg(
+    QWidget*, const QString& text, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton) {
   messages.append({text, icon, buttons, defaultButton});
   if (messageAnswers.empty()) {
     ++unexpected;

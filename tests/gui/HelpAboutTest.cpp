@@ -45,11 +45,16 @@ class HelpAboutTest : public QObject {
 void HelpAboutTest::helpFileNamedAfterExecutable_data() {
   QTest::addColumn<QString>("executable");
   QTest::addColumn<QString>("help");
-  QTest::newRow("no extension") << "/opt/q/quorvmini" << "/opt/q/quorvmini.chm";
-  QTest::newRow("extension replaced") << "/opt/q/Quorvmini.exe" << "/opt/q/Quorvmini.chm";
-  QTest::newRow("last extension only") << "/opt/q/my.app.bin" << "/opt/q/my.app.chm";
-  QTest::newRow("dot in a folder") << "/opt/q.d/quorvmini" << "/opt/q.d/quorvmini.chm";
-  QTest::newRow("another name") << "/usr/bin/capture" << "/usr/bin/capture.chm";
+  QTest::newRow("no extension") << "/opt/q/quorvmini"
+                                << "/opt/q/quorvmini.chm";
+  QTest::newRow("extension replaced") << "/opt/q/Quorvmini.exe"
+                                      << "/opt/q/Quorvmini.chm";
+  QTest::newRow("last extension only") << "/opt/q/my.app.bin"
+                                       << "/opt/q/my.app.chm";
+  QTest::newRow("dot in a folder") << "/opt/q.d/quorvmini"
+                                   << "/opt/q.d/quorvmini.chm";
+  QTest::newRow("another name") << "/usr/bin/capture"
+                                << "/usr/bin/capture.chm";
 }
 
 void HelpAboutTest::helpFileNamedAfterExecutable() {

@@ -97,11 +97,10 @@ void ImageCommandsTest::depthCommandsAndTheirMarks() {
     QAction* popMark;
     QMenu* opened;
   };
-  for (const Step& s : {Step{f.MenuC4bit, TPixelFormat::pf4bit, f.MenuC4bit, f.PopC4bit, f.E1},
-                        Step{f.PopC8bit, TPixelFormat::pf8bit, f.MenuC8bit, f.PopC8bit,
-                             f.PopupColDepth},
-                        Step{f.MenuC24bit, TPixelFormat::pf24bit, f.MenuC24bit, f.PopC24bit,
-                             f.E1}}) {
+  for (const Step& s :
+       {Step{f.MenuC4bit, TPixelFormat::pf4bit, f.MenuC4bit, f.PopC4bit, f.E1},
+        Step{f.PopC8bit, TPixelFormat::pf8bit, f.MenuC8bit, f.PopC8bit, f.PopupColDepth},
+        Step{f.MenuC24bit, TPixelFormat::pf24bit, f.MenuC24bit, f.PopC24bit, f.E1}}) {
     s.item->trigger();
     QCOMPARE(c->Image1->Bitmap().PixelFormat(), s.format);
     // Clicking elsewhere can leave the marks anywhere; opening a menu puts them right.
@@ -174,8 +173,8 @@ void ImageCommandsTest::monochrome_data() {
                         << grey(150) << TPixelFormat::pf24bit;
   // Dithering looks at green alone.
   for (const char* item : {"MenuDither", "SMenuDither"})
-    QTest::newRow(item) << item << MakeColor(255, 0, 255) << MakeColor(0, 255, 0) << black
-                        << white << TPixelFormat::pf1bit;
+    QTest::newRow(item) << item << MakeColor(255, 0, 255) << MakeColor(0, 255, 0) << black << white
+                        << TPixelFormat::pf1bit;
   QTest::newRow("SMenuMono") << "SMenuMono" << MakeColor(255, 255, 254) << white << black << white
                              << TPixelFormat::pf1bit;
   for (const char* item : {"MenuOCRDark", "SMenuOCRDark"})
@@ -245,12 +244,11 @@ void ImageCommandsTest::negative() {
 void ImageCommandsTest::commandsWithoutWindowDoNothing() {
   TMainForm& f = *frame->form;
   ScriptedPrompter prompter;  // fails the test if anything asks
-  for (auto handler : {&TMainForm::MenuRotateLClick, &TMainForm::MenuRotateRClick,
-                       &TMainForm::MenuReverseVClick, &TMainForm::MenuReverseHClick,
-                       &TMainForm::MenuC4bitClick, &TMainForm::MenuC8bitClick,
-                       &TMainForm::MenuC24bitClick, &TMainForm::MenuNegaPosiClick,
-                       &TMainForm::MenuCutClick, &TMainForm::MenuCut16Click,
-                       &TMainForm::MenuCutAsClick, &TMainForm::menuMozRoughClick})
+  for (auto handler :
+       {&TMainForm::MenuRotateLClick, &TMainForm::MenuRotateRClick, &TMainForm::MenuReverseVClick,
+        &TMainForm::MenuReverseHClick, &TMainForm::MenuC4bitClick, &TMainForm::MenuC8bitClick,
+        &TMainForm::MenuC24bitClick, &TMainForm::MenuNegaPosiClick, &TMainForm::MenuCutClick,
+        &TMainForm::MenuCut16Click, &TMainForm::MenuCutAsClick, &TMainForm::menuMozRoughClick})
     (f.*handler)();
   f.MenuGrayScaleClick(f.MenuGrayScale);
   emit f.E1->aboutToShow();

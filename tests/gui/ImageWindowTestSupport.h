@@ -50,9 +50,7 @@ struct Frame {
   }
 };
 
-inline void Press(TChildForm* c, QPoint p) {
-  QTest::mousePress(c->Image1, Qt::LeftButton, {}, p);
-}
+inline void Press(TChildForm* c, QPoint p) { QTest::mousePress(c->Image1, Qt::LeftButton, {}, p); }
 inline void Release(TChildForm* c, QPoint p) {
   QTest::mouseRelease(c->Image1, Qt::LeftButton, {}, p);
 }

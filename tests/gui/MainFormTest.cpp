@@ -75,15 +75,15 @@ void MainFormTest::menuCaptionsAndOrder() {
   for (QAction* a : form->menuBar()->actions()) top << a->text();
   QCOMPARE(top, QStringList({"ファイル(&F)", "キャプチャ(&C)", "編集(&E)", "オプション(&O)",
                              "ウィンドウ(&W)", "ヘルプ(&H)"}));
-  QCOMPARE(Captions(form->F1),
-           QStringList({"開く(&O)...", "上書き保存(&S)", "名前をつけて保存(&A)...", "-", "終了(&X)"}));
+  QCOMPARE(Captions(form->F1), QStringList({"開く(&O)...", "上書き保存(&S)",
+                                            "名前をつけて保存(&A)...", "-", "終了(&X)"}));
   QCOMPARE(Captions(form->C1), QStringList({"アクティブウィンドウ(&A)", "ウィンドウを選択(&S)",
                                             "デスクトップ全体(&D)"}));
   QCOMPARE(Captions(form->E1),
-           QStringList({"元に戻す(&U)", "-", "コピー(&C)", "形式を選択してコピー", "貼り付け(&P)", "-",
-                        "切り取り(&T)", "サイズ切り取り", "サイズ変更(&S)...", "回転(&R)", "反転(&C)",
-                        "増減色(&L)", "モノクロ化(&M)", "範囲をモザイク化(&Z)", "ネガポジ反転(&N)", "-",
-                        "外部画像エディタの起動"}));
+           QStringList({"元に戻す(&U)", "-", "コピー(&C)", "形式を選択してコピー", "貼り付け(&P)",
+                        "-", "切り取り(&T)", "サイズ切り取り", "サイズ変更(&S)...", "回転(&R)",
+                        "反転(&C)", "増減色(&L)", "モノクロ化(&M)", "範囲をモザイク化(&Z)",
+                        "ネガポジ反転(&N)", "-", "外部画像エディタの起動"}));
   QCOMPARE(Captions(form->MenuCopyAs), QStringList({"&Jpeg", "&PNG", "&GIF"}));
   QCOMPARE(Captions(form->MenuCUtSize), QStringList({"&16✕16", "&24✕24", "&32✕32", "指定(&N)..."}));
   QCOMPARE(Captions(form->MenuRotate), QStringList({"左90度(&L)", "右90度(&R)"}));
@@ -92,12 +92,13 @@ void MainFormTest::menuCaptionsAndOrder() {
   QCOMPARE(Captions(form->MenuMono),
            QStringList({"グレースケール(&G)", "ディザリング(&Z)", "単純2値化(&B)", "&OCR化"}));
   QCOMPARE(Captions(form->MenuOCR), QStringList({"濃いめ(&D)", "中間(&M)", "薄め(&L)"}));
-  QCOMPARE(Captions(form->MenuMozaik), QStringList({"荒くモザイク(&R)", "細かくモザイク(&D)",
-                                                    "ぼかし(&B)", "強くほかし(&S)"}));
-  QCOMPARE(Captions(form->O1), QStringList({"ホットキー(&K)", "タスクトレイ常駐(&T)", "設定(&P)..."}));
+  QCOMPARE(Captions(form->MenuMozaik),
+           QStringList({"荒くモザイク(&R)", "細かくモザイク(&D)", "ぼかし(&B)", "強くほかし(&S)"}));
+  QCOMPARE(Captions(form->O1),
+           QStringList({"ホットキー(&K)", "タスクトレイ常駐(&T)", "設定(&P)..."}));
   QCOMPARE(Captions(form->H2), QStringList({"アクティブウィンドウ(&A)", "デスクトップ全体(&D)"}));
-  QCOMPARE(Captions(form->Window1),
-           QStringList({"並べて表示(&T)", "重ねて表示(&C)", "整列(&A)", "-", "フォームを閉じる(&C)"}));
+  QCOMPARE(Captions(form->Window1), QStringList({"並べて表示(&T)", "重ねて表示(&C)", "整列(&A)",
+                                                 "-", "フォームを閉じる(&C)"}));
   QCOMPARE(Captions(form->H1), QStringList({"目次(&C)...", "Quorvminiについて(&A)"}));
 }
 
@@ -207,7 +208,8 @@ void MainFormTest::toolbar() {
 void MainFormTest::dropDownMenus() {
   // The order of the buttons, with the bars between them.
   QStringList order;
-  for (QAction* a : form->TBToolbar1->actions()) order << (a->isSeparator() ? "|" : a->objectName());
+  for (QAction* a : form->TBToolbar1->actions())
+    order << (a->isSeparator() ? "|" : a->objectName());
   QCOMPARE(order.join(' '),
            QString("BtnOpen BtnSave BtnSaveAs | BtnCaptActive BtnCaptSelect BtnCaptDesktop | "
                    "BtnCopy BtnPaste | BtnUndo BtnCut BtnCutSize BtnResize BtnRotate BtnReverse "
@@ -219,12 +221,12 @@ void MainFormTest::dropDownMenus() {
   QCOMPARE(Captions(form->PopupRorate), QStringList({"左90度(&L)", "右90度(&R)"}));
   QCOMPARE(Captions(form->PopupReverse), QStringList({"上下反転(&V)", "左右反転(&H)"}));
   QCOMPARE(Captions(form->PopupColDepth), QStringList({"&4bit", "&8bit", "&24bit"}));
-  QCOMPARE(Captions(form->PopupMono), QStringList({"グレースケール(&G)", "ディザリング(&Z)",
-                                                   "単純2値化(&B)", "&OCR化"}));
+  QCOMPARE(Captions(form->PopupMono),
+           QStringList({"グレースケール(&G)", "ディザリング(&Z)", "単純2値化(&B)", "&OCR化"}));
   QVERIFY(form->SMenuMono->isVisible());
   QCOMPARE(Captions(form->OCR1), QStringList({"濃いめ(&D)", "中間(&M)", "薄め(&L)"}));
-  QCOMPARE(Captions(form->PopupMozik), QStringList({"荒くモザイク(&R)", "細かくモザイク(&D)",
-                                                    "ぼかし(&B)", "強くぼかし(&S)"}));
+  QCOMPARE(Captions(form->PopupMozik),
+           QStringList({"荒くモザイク(&R)", "細かくモザイク(&D)", "ぼかし(&B)", "強くぼかし(&S)"}));
 }
 
 // The enabling table for 0, 1 and 2 windows, titled or untitled.
@@ -247,13 +249,14 @@ void MainFormTest::commandStates() {
     form->UpdateCommands();
   }
   const bool any = windows >= 1;
-  for (const char* name : {"MenuSaveAs", "MenuCopy", "MenuCopyAs", "MenuCut", "MenuCUtSize",
-                           "MenuResize", "MenuRotate", "MenuReverse", "MenuColDepth", "MenuMono",
-                           "MenuMozaik", "BtnSaveAs", "BtnCopy", "BtnCut", "BtnCutSize",
-                           "BtnResize", "BtnRotate", "BtnReverse", "BtnColDepth", "BtnMono",
-                           "BtnMozik", "MenuCloseC", "BtnCloseC"})
+  for (const char* name :
+       {"MenuSaveAs",  "MenuCopy",    "MenuCopyAs",   "MenuCut",    "MenuCUtSize", "MenuResize",
+        "MenuRotate",  "MenuReverse", "MenuColDepth", "MenuMono",   "MenuMozaik",  "BtnSaveAs",
+        "BtnCopy",     "BtnCut",      "BtnCutSize",   "BtnResize",  "BtnRotate",   "BtnReverse",
+        "BtnColDepth", "BtnMono",     "BtnMozik",     "MenuCloseC", "BtnCloseC"})
     QVERIFY2(Find(*form, name)->isEnabled() == any, name);
-  for (const char* name : {"MenuTile", "MenuCascade", "MenuArrange", "BtnTile", "BtnCascade", "BtnArrange"})
+  for (const char* name :
+       {"MenuTile", "MenuCascade", "MenuArrange", "BtnTile", "BtnCascade", "BtnArrange"})
     QVERIFY2(Find(*form, name)->isEnabled() == (windows >= 2), name);
   QCOMPARE(form->MenuSave->isEnabled(), titled);
   QCOMPARE(form->BtnSave->isEnabled(), titled);

@@ -62,18 +62,18 @@ void RegionModesTest::dragCutsTheRectangleWhicheverWay_data() {
   QTest::addColumn<QRect>("cut");
   QTest::addColumn<QString>("statusDuringDrag");
   const QRect r(10, 20, 30, 25);
-  QTest::newRow("left-top to right-bottom") << QPoint(10, 20) << QPoint(40, 45) << r
-                                            << "座標(10, 20) - (40, 45)";
-  QTest::newRow("right-bottom to left-top") << QPoint(40, 45) << QPoint(10, 20) << r
-                                            << "座標(40, 45) - (10, 20)";
-  QTest::newRow("right-top to left-bottom") << QPoint(40, 20) << QPoint(10, 45) << r
-                                            << "座標(40, 20) - (10, 45)";
+  QTest::newRow("left-top to right-bottom")
+      << QPoint(10, 20) << QPoint(40, 45) << r << "座標(10, 20) - (40, 45)";
+  QTest::newRow("right-bottom to left-top")
+      << QPoint(40, 45) << QPoint(10, 20) << r << "座標(40, 45) - (10, 20)";
+  QTest::newRow("right-top to left-bottom")
+      << QPoint(40, 20) << QPoint(10, 45) << r << "座標(40, 20) - (10, 45)";
   // Outside the 60 x 50 picture while the button is held: negative positions; the
   // part outside comes out white.
-  QTest::newRow("beyond the top-left corner") << QPoint(20, 15) << QPoint(-6, -4)
-                                              << QRect(-6, -4, 26, 19) << "座標(20, 15) - (-6, -4)";
-  QTest::newRow("beyond the bottom-right corner") << QPoint(50, 40) << QPoint(70, 58)
-                                                  << QRect(50, 40, 20, 18) << "座標(50, 40) - (70, 58)";
+  QTest::newRow("beyond the top-left corner")
+      << QPoint(20, 15) << QPoint(-6, -4) << QRect(-6, -4, 26, 19) << "座標(20, 15) - (-6, -4)";
+  QTest::newRow("beyond the bottom-right corner")
+      << QPoint(50, 40) << QPoint(70, 58) << QRect(50, 40, 20, 18) << "座標(50, 40) - (70, 58)";
 }
 
 void RegionModesTest::dragCutsTheRectangleWhicheverWay() {
@@ -413,8 +413,8 @@ void RegionModesTest::mosaicRegionSizes_data() {
   QTest::addColumn<QRect>("region");
   QTest::addColumn<bool>("accepted");
   QTest::newRow("10 x 10") << QPoint(5, 5) << QPoint(15, 15) << QRect(5, 5, 10, 10) << true;
-  QTest::newRow("10 x 10 dragged backwards") << QPoint(15, 15) << QPoint(5, 5)
-                                             << QRect(5, 5, 10, 10) << true;
+  QTest::newRow("10 x 10 dragged backwards")
+      << QPoint(15, 15) << QPoint(5, 5) << QRect(5, 5, 10, 10) << true;
   QTest::newRow("9 x 50") << QPoint(5, 2) << QPoint(14, 52) << QRect() << false;
   QTest::newRow("50 x 9") << QPoint(2, 5) << QPoint(52, 14) << QRect() << false;
   QTest::newRow("partly outside") << QPoint(50, 40) << QPoint(70, 70) << QRect(50, 40, 20, 30)
@@ -454,7 +454,8 @@ void RegionModesTest::mosaicRegionSizes() {
     QVERIFY(c->Modified);
   } else {
     QCOMPARE(prompter.messages.size(), 1);
-    QCOMPARE(prompter.messages[0].text, QString("モザイク加工するサイズは縦横10pixel以上を指定して下さい."));
+    QCOMPARE(prompter.messages[0].text,
+             QString("モザイク加工するサイズは縦横10pixel以上を指定して下さい."));
     QCOMPARE(prompter.messages[0].icon, QMessageBox::Warning);
     QCOMPARE(prompter.messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(c->Image1->Bitmap(), src);

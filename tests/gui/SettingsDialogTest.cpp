@@ -95,9 +95,9 @@ void SettingsDialogTest::layout() {
       QCOMPARE(d.HotDesktopOn->text(), QString("有効"));
       QCOMPARE(d.Button2->text(), QString("&OK"));
       QCOMPARE(d.Button1->text(), QString("中止(&C)"));
-      for (QWidget* w : std::initializer_list<QWidget*>{d.Label1, d.Label2, d.Label3, d.Label4, d.HotActive,
-                                                        d.HotDesktop, d.HotActiveOn, d.HotDesktopOn,
-                                                        d.PictEditor})
+      for (QWidget* w : std::initializer_list<QWidget*>{d.Label1, d.Label2, d.Label3, d.Label4,
+                                                        d.HotActive, d.HotDesktop, d.HotActiveOn,
+                                                        d.HotDesktopOn, d.PictEditor})
         QCOMPARE(w->parentWidget(), d.Panel1);
       QCOMPARE(d.PictEditor->EditStyle(), esEllipses);
       QCOMPARE(d.PictEditor->Color(), QColor(Qt::white));
@@ -195,12 +195,13 @@ void SettingsDialogTest::okRegistersBothHotKeysAgain() {
     return d.result();
   });
   // Unregistered and registered anew, in index order, whether on or off.
-  QCOMPARE(desktop->hotKeyCalls,
-           (std::vector<std::string>{"ungrab 0", "grab 0 " + kCtrlF11, "ungrab 1", "grab 1 " + kCtrlF12}));
+  QCOMPARE(desktop->hotKeyCalls, (std::vector<std::string>{"ungrab 0", "grab 0 " + kCtrlF11,
+                                                           "ungrab 1", "grab 1 " + kCtrlF12}));
   QCOMPARE(form->MenuHotActiveWin->isChecked(), activeOn);
   QCOMPARE(form->MenuHotDesktop->isChecked(), desktopOn);
   QCOMPARE(form->MenuCaptActive->shortcut(), activeOn ? QKeySequence("Ctrl+F11") : QKeySequence());
-  QCOMPARE(form->MenuCaptDesktop->shortcut(), desktopOn ? QKeySequence("Ctrl+F12") : QKeySequence());
+  QCOMPARE(form->MenuCaptDesktop->shortcut(),
+           desktopOn ? QKeySequence("Ctrl+F12") : QKeySequence());
 }
 
 void SettingsDialogTest::switchedOffInDialogKeepsCaptureShortcut() {

@@ -119,9 +119,9 @@ void ShellCommandsTest::optionsSurviveARealCloseAndRestart() {
     QVERIFY(form.close());
   }
   const QString text = IniText();
-  for (const char* line : {"[HotKey]", "ActiveWin=Ctrl+F11", "Desktop=Ctrl+F12", "[Option]",
-                           "HotActiveWin=1", "HotADesktop=1", "PictEditor=", "[Windows]",
-                           "Form.Show=3"})
+  for (const char* line :
+       {"[HotKey]", "ActiveWin=Ctrl+F11", "Desktop=Ctrl+F12", "[Option]", "HotActiveWin=1",
+        "HotADesktop=1", "PictEditor=", "[Windows]", "Form.Show=3"})
     QVERIFY2(text.contains(line), qPrintable(text));
   for (const char* key : {"Form.Flags=", "Form.MaxX=", "Form.MaxY=", "Form.X=", "Form.Y=",
                           "Form.XSize=", "Form.YSize="})

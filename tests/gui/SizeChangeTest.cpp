@@ -66,8 +66,8 @@ void SizeChangeTest::opensOnTheActiveImage() {
     QCOMPARE(d.size(), QSize(256, 86));
     QVERIFY(d.windowFlags().testFlag(Qt::Tool));
     const QWidget& f = *frame->form;
-    QCOMPARE(d.pos(), QPoint(f.x() + f.frameGeometry().width() - d.frameGeometry().width() - 6,
-                             f.y() + 6));
+    QCOMPARE(d.pos(),
+             QPoint(f.x() + f.frameGeometry().width() - d.frameGeometry().width() - 6, f.y() + 6));
     QCOMPARE(d.Label1->text(), QString("倍率(%)"));
     QCOMPARE(d.Label1->pos(), QPoint(8, 8));
     QCOMPARE(d.Label2->text(), QString("幅"));
@@ -105,18 +105,23 @@ void SizeChangeTest::linkedFields_data() {
   QTest::addColumn<int>("scale");
   QTest::addColumn<int>("width");
   QTest::addColumn<int>("height");
-  QTest::newRow("scale 50 on 641 x 480") << QSize(641, 480) << "scale" << "50" << 50 << 320 << 240;
+  QTest::newRow("scale 50 on 641 x 480") << QSize(641, 480) << "scale"
+                                         << "50" << 50 << 320 << 240;
   // 100 x 0.57 is just below 57 in double precision, and the result is truncated.
-  QTest::newRow("scale 57 on width 100") << QSize(100, 30) << "scale" << "57" << 57 << 56 << 17;
-  QTest::newRow("width 1280 on 640 x 480") << QSize(640, 480) << "width" << "1280" << 200 << 1280
-                                           << 960;
-  QTest::newRow("width 2000: scale clamped") << QSize(640, 480) << "width" << "2000" << 300 << 2000
-                                             << 1500;
-  QTest::newRow("height 240") << QSize(640, 480) << "height" << "240" << 50 << 320 << 240;
-  QTest::newRow("height 1: scale clamped to 1") << QSize(640, 480) << "height" << "1" << 1 << 1
-                                                << 1;
-  QTest::newRow("cleared scale reads as 1 %") << QSize(640, 480) << "scale" << "" << 1 << 6 << 4;
-  QTest::newRow("cleared width reads as 0") << QSize(640, 480) << "width" << "" << 1 << 0 << 0;
+  QTest::newRow("scale 57 on width 100") << QSize(100, 30) << "scale"
+                                         << "57" << 57 << 56 << 17;
+  QTest::newRow("width 1280 on 640 x 480") << QSize(640, 480) << "width"
+                                           << "1280" << 200 << 1280 << 960;
+  QTest::newRow("width 2000: scale clamped") << QSize(640, 480) << "width"
+                                             << "2000" << 300 << 2000 << 1500;
+  QTest::newRow("height 240") << QSize(640, 480) << "height"
+                              << "240" << 50 << 320 << 240;
+  QTest::newRow("height 1: scale clamped to 1") << QSize(640, 480) << "height"
+                                                << "1" << 1 << 1 << 1;
+  QTest::newRow("cleared scale reads as 1 %") << QSize(640, 480) << "scale"
+                                              << "" << 1 << 6 << 4;
+  QTest::newRow("cleared width reads as 0") << QSize(640, 480) << "width"
+                                            << "" << 1 << 0 << 0;
 }
 
 void SizeChangeTest::linkedFields() {

@@ -105,7 +105,8 @@ void TrayIconX11Test::clicksOnTheIconReachTheHandlers() {
   t.SetVisible(true);
   QTRY_VERIFY_WITH_TIMEOUT(DockedIconWindow() != nullptr, 20000);
   // Clicks reach the icon only once the tray has embedded and shown it.
-  QTRY_VERIFY_WITH_TIMEOUT(!ParentOf(DockedIconWindow()->winId()).contains("(the root window)"), 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(!ParentOf(DockedIconWindow()->winId()).contains("(the root window)"),
+                           20000);
   QVERIFY(QTest::qWaitForWindowExposed(DockedIconWindow(), 20000));
   const QString win = QString::number(DockedIconWindow()->winId());
 

@@ -29,7 +29,8 @@ std::vector<uint8_t> Bytes(const QByteArray& a) { return {a.begin(), a.end()}; }
 // An 8-bit picture with a palette of 256 distinct colours.
 TBitmap PalettePicture(int width, int height) {
   TBitmap b(width, height, TPixelFormat::pf8bit);
-  for (int i = 0; i < 256; ++i) b.Palette().push_back({uint8_t(i), uint8_t(255 - i), uint8_t(i * 5), 0});
+  for (int i = 0; i < 256; ++i)
+    b.Palette().push_back({uint8_t(i), uint8_t(255 - i), uint8_t(i * 5), 0});
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) b.SetValue(x, y, uint32_t((x * 7 + y * 13) % 256));
   return b;
@@ -50,8 +51,10 @@ class X11Clipboard : public X11Test {
     QProcess p;
     p.start("xclip", {"-selection", "clipboard", "-t", target, "-o"});
     EXPECT_TRUE(WaitFor([&] { return p.state() == QProcess::NotRunning; }));
-    if (exitCode) *exitCode = p.exitCode();
-    else EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    if (exitCode)
+      *exitCode = p.exitCode();
+    else
+      EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return p.readAllStandardOutput();
   }
   static QStringList Targets() {
@@ -116,14 +119,17 @@ TEST_P(X11ClipboardCopyAs, OffersExactlyTheSavedFileUnderItsName) {
   SaveImageFile(picture, saved.toStdString());
   const QByteArray offered = XclipOut(GetParam().target);
   EXPECT_FALSE(offered.isEmpty());
-  EXPECT_TRUE(offered == ReadAll(saved)) << offered.size() << " bytes offered, file has " << ReadAll(saved).size();
+  EXPECT_TRUE(offered == ReadAll(saved))
+      << offered.size() << " bytes offered, file has " << ReadAll(saved).size();
 }
 
 INSTANTIATE_TEST_SUITE_P(X11, X11ClipboardCopyAs,
                          testing::Values(CopyAsCase{"MenuJPG", "JFIF", "saved.jpg"},
                                          CopyAsCase{"MenuPNG", "PNG", "saved.png"},
                                          CopyAsCase{"MenuGIF", "GIF", "saved.gif"}),
-                         [](const testing::TestParamInfo<CopyAsCase>& i) { return std::string(i.param.target); });
+                         [](const testing::TestParamInfo<CopyAsCase>& i) {
+                           return std::string(i.param.target);
+                         });
 
 class X11ClipboardCopy : public X11Clipboard, public testing::WithParamInterface<bool> {};
 
@@ -139,7 +145,9 @@ TEST_P(X11ClipboardCopy, OtherProgramsReadThePictureAsPng) {
 }
 
 INSTANTIATE_TEST_SUITE_P(X11, X11ClipboardCopy, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Palette" : "DeviceColours"; });
+                         [](const testing::TestParamInfo<bool>& i) {
+                           return i.param ? "Palette" : "DeviceColours";
+                         });
 
 TEST_F(X11Clipboard, PastesAnImageFromAnotherProgram) {
   const TBitmap picture = Pattern(37, 23, 7);

@@ -46,8 +46,7 @@ void Measure(const std::vector<TColourBin>& bins, TBox& box) {
 // their remaining spread.
 double Weight(uint64_t n, const std::array<uint64_t, 3>& s) {
   if (n == 0) return 0;
-  return (double(s[0]) * double(s[0]) + double(s[1]) * double(s[1]) +
-          double(s[2]) * double(s[2])) /
+  return (double(s[0]) * double(s[0]) + double(s[1]) * double(s[1]) + double(s[2]) * double(s[2])) /
          double(n);
 }
 
@@ -79,15 +78,13 @@ size_t Cut(std::vector<TColourBin>& bins, const TBox& box) {
     const double w = Weight(leftCount, left) + Weight(box.count - leftCount, right);
     if (w > best) best = w, cutAt = v;
   }
-  const auto mid =
-      std::partition(bins.begin() + std::ptrdiff_t(box.begin), bins.begin() + std::ptrdiff_t(box.end),
-                     [&](const TColourBin& b) { return b.axis[axis] <= cutAt; });
+  const auto mid = std::partition(bins.begin() + std::ptrdiff_t(box.begin),
+                                  bins.begin() + std::ptrdiff_t(box.end),
+                                  [&](const TColourBin& b) { return b.axis[axis] <= cutAt; });
   return size_t(mid - bins.begin());
 }
 
-uint8_t RoundedMean(uint64_t sum, uint64_t count) {
-  return uint8_t((sum + count / 2) / count);
-}
+uint8_t RoundedMean(uint64_t sum, uint64_t count) { return uint8_t((sum + count / 2) / count); }
 
 }  // namespace
 

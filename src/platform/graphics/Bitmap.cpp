@@ -8,12 +8,17 @@ namespace quorv {
 
 int BitsPerPixel(TPixelFormat pf) {
   switch (pf) {
-    case TPixelFormat::pf1bit: return 1;
-    case TPixelFormat::pf4bit: return 4;
-    case TPixelFormat::pf8bit: return 8;
-    case TPixelFormat::pf24bit: return 24;
+    case TPixelFormat::pf1bit:
+      return 1;
+    case TPixelFormat::pf4bit:
+      return 4;
+    case TPixelFormat::pf8bit:
+      return 8;
+    case TPixelFormat::pf24bit:
+      return 24;
     case TPixelFormat::pfDevice:
-    case TPixelFormat::pf32bit: return 32;
+    case TPixelFormat::pf32bit:
+      return 32;
   }
   return 24;
 }
@@ -48,9 +53,12 @@ void TBitmap::Reset(int width, int height, TPixelFormat pf) {
 uint32_t TBitmap::GetValue(int x, int y) const {
   const uint8_t* row = ScanLine(y);
   switch (pf_) {
-    case TPixelFormat::pf1bit: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
-    case TPixelFormat::pf4bit: return (x & 1) ? (row[x >> 1] & 0x0Fu) : (row[x >> 1] >> 4);
-    case TPixelFormat::pf8bit: return row[x];
+    case TPixelFormat::pf1bit:
+      return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+    case TPixelFormat::pf4bit:
+      return (x & 1) ? (row[x >> 1] & 0x0Fu) : (row[x >> 1] >> 4);
+    case TPixelFormat::pf8bit:
+      return row[x];
     case TPixelFormat::pf24bit: {
       const uint8_t* p = row + size_t(x) * 3;
       return MakeColor(p[2], p[1], p[0]);
@@ -77,7 +85,9 @@ void TBitmap::SetValue(int x, int y, uint32_t v) {
       b = (x & 1) ? uint8_t((b & 0xF0) | (v & 0x0F)) : uint8_t((b & 0x0F) | ((v & 0x0F) << 4));
       return;
     }
-    case TPixelFormat::pf8bit: row[x] = uint8_t(v); return;
+    case TPixelFormat::pf8bit:
+      row[x] = uint8_t(v);
+      return;
     case TPixelFormat::pf24bit: {
       uint8_t* p = row + size_t(x) * 3;
       p[0] = BlueOf(v);

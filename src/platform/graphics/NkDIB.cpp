@@ -137,10 +137,14 @@ void TNkDIB::Resize(int w, int h) {
 
 TNkPixelFormat TNkDIB::PixelFormat() const {
   switch (dib_.PixelFormat()) {
-    case TPixelFormat::pf1bit: return TNkPixelFormat::nkPf1Bit;
-    case TPixelFormat::pf4bit: return TNkPixelFormat::nkPf4Bit;
-    case TPixelFormat::pf8bit: return TNkPixelFormat::nkPf8Bit;
-    default: return TNkPixelFormat::nkPf24Bit;
+    case TPixelFormat::pf1bit:
+      return TNkPixelFormat::nkPf1Bit;
+    case TPixelFormat::pf4bit:
+      return TNkPixelFormat::nkPf4Bit;
+    case TPixelFormat::pf8bit:
+      return TNkPixelFormat::nkPf8Bit;
+    default:
+      return TNkPixelFormat::nkPf24Bit;
   }
 }
 
@@ -148,7 +152,9 @@ void TNkDIB::SetPixelFormat(TNkPixelFormat pf) {
   if (pf == PixelFormat()) return;
   const TPixelFormat from = dib_.PixelFormat();
   switch (pf) {
-    case TNkPixelFormat::nkPf24Bit: dib_ = ExpandTo24(dib_); return;
+    case TNkPixelFormat::nkPf24Bit:
+      dib_ = ExpandTo24(dib_);
+      return;
     case TNkPixelFormat::nkPf8Bit:
       dib_ = IsIndexed(from) ? Reindex(dib_, TPixelFormat::pf8bit)
                              : Quantise(dib_, TPixelFormat::pf8bit);

@@ -53,7 +53,8 @@ TEST_P(OtherBmp, DecodesOrIsRefusedWithAMessage) {
 std::vector<std::string> QuestionableAndBad() {
   std::vector<std::string> names;
   for (const char* dir : {"q", "b"})
-    for (const std::string& n : FilesIn(TestData("bmpsuite") / dir, ".bmp")) names.push_back(std::string(dir) + "/" + n);
+    for (const std::string& n : FilesIn(TestData("bmpsuite") / dir, ".bmp"))
+      names.push_back(std::string(dir) + "/" + n);
   return names;
 }
 

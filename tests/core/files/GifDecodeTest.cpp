@@ -24,8 +24,8 @@ class TGifWriter {
   void Transparent(int index) {
     bytes_.insert(bytes_.end(), {0x21, 0xF9, 4, 1, 0, 0, uint8_t(index), 0});
   }
-  void Image(int x, int y, int w, int h, const std::vector<uint8_t>& pixels, bool interlaced = false,
-             const std::vector<uint8_t>& localTable = {}) {
+  void Image(int x, int y, int w, int h, const std::vector<uint8_t>& pixels,
+             bool interlaced = false, const std::vector<uint8_t>& localTable = {}) {
     bytes_.push_back(0x2C);
     Word(x), Word(y), Word(w), Word(h);
     bytes_.push_back(uint8_t((interlaced ? 0x40 : 0) | (localTable.empty() ? 0 : 0x81)));
@@ -47,7 +47,8 @@ class TGifWriter {
     for (size_t i = 0; i < data.size(); i += 255) {
       const size_t n = std::min<size_t>(255, data.size() - i);
       bytes_.push_back(uint8_t(n));
-      bytes_.insert(bytes_.end(), data.begin() + std::ptrdiff_t(i), data.begin() + std::ptrdiff_t(i + n));
+      bytes_.insert(bytes_.end(), data.begin() + std::ptrdiff_t(i),
+                    data.begin() + std::ptrdiff_t(i + n));
     }
     bytes_.push_back(0);
   }
@@ -58,7 +59,9 @@ class TGifWriter {
 
  private:
   void Word(int v) { bytes_.push_back(uint8_t(v)), bytes_.push_back(uint8_t(v >> 8)); }
-  void Table(const std::vector<uint8_t>& rgb) { bytes_.insert(bytes_.end(), rgb.begin(), rgb.end()); }
+  void Table(const std::vector<uint8_t>& rgb) {
+    bytes_.insert(bytes_.end(), rgb.begin(), rgb.end());
+  }
   std::vector<uint8_t> bytes_;
 };
 

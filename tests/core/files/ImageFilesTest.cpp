@@ -17,22 +17,25 @@ namespace fs = std::filesystem;
 class TempDir : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("quorv-files-" + std::to_string(::getpid()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ =
+        fs::temp_directory_path() / ("quorv-files-" + std::to_string(::getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
   std::vector<std::string> Listing() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir_))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
   static TBitmap Picture() {
     TBitmap b(9, 5, TPixelFormat::pf24bit);
     for (int y = 0; y < 5; ++y)
-      for (int x = 0; x < 9; ++x) b.SetValue(x, y, MakeColor(uint8_t(x * 20), uint8_t(y * 40), 128));
+      for (int x = 0; x < 9; ++x)
+        b.SetValue(x, y, MakeColor(uint8_t(x * 20), uint8_t(y * 40), 128));
     return b;
   }
   fs::path dir_;
@@ -40,15 +43,15 @@ class TempDir : public testing::Test {
 
 TEST(ImageFiles, ExtensionIsTakenFromTheNamePartAndUpperCased) {
   const std::pair<const char*, const char*> rows[] = {
-      {"a.jpg", ".JPG"},          {"a.JPG", ".JPG"},       {"a.Jpg", ".JPG"},
-      {"a.jpeg", ".JPEG"},        {"/x/shot.tar.png", ".PNG"}, {"/dir.bmp/name", ""},
-      {"noext", ""},              {"/x/.png", ".PNG"},     {"a.", "."}};
+      {"a.jpg", ".JPG"},   {"a.JPG", ".JPG"},           {"a.Jpg", ".JPG"},
+      {"a.jpeg", ".JPEG"}, {"/x/shot.tar.png", ".PNG"}, {"/dir.bmp/name", ""},
+      {"noext", ""},       {"/x/.png", ".PNG"},         {"a.", "."}};
   for (const auto& [name, ext] : rows) EXPECT_EQ(UpperExtension(name), ext) << name;
 }
 
 TEST(ImageFiles, FourExtensionsSelectAFormat) {
   const std::pair<const char*, TImageFormat> rows[] = {
-      {".BMP", TImageFormat::Bmp}, {".jpg", TImageFormat::Jpeg}, {".GIF", TImageFormat::Gif},
+      {".BMP", TImageFormat::Bmp}, {".jpg", TImageFormat::Jpeg},  {".GIF", TImageFormat::Gif},
       {".Png", TImageFormat::Png}, {".JPEG", TImageFormat::None}, {".TIF", TImageFormat::None},
       {"", TImageFormat::None},    {"BMP", TImageFormat::None}};
   for (const auto& [ext, format] : rows) {
@@ -99,7 +102,8 @@ TEST_F(TempDir, SavingUnderAnExtensionWithoutWriterFailsAndWritesNothing) {
       SaveImageFile(Picture(), dir_ / name);
       FAIL() << name << " reported success";
     } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find(".bmp, .jpg, .gif, .png"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(".bmp, .jpg, .gif, .png"), std::string::npos)
+          << e.what();
       EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
     }
   }
@@ -161,7 +165,8 @@ TEST(ImageFiles, ImagesAboveThePixelLimitAreRefusedBeforeDecoding) {
       DecodeImage(data, FormatOfExtension(ext));
       FAIL() << ext << " decoded";
     } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << ext << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos)
+          << ext << ": " << e.what();
     }
   }
 }
@@ -169,7 +174,8 @@ TEST(ImageFiles, ImagesAboveThePixelLimitAreRefusedBeforeDecoding) {
 TEST(ImageFiles, TruncatedFilesAreRefused) {
   TBitmap noisy(40, 30, TPixelFormat::pf24bit);
   for (int y = 0; y < 30; ++y)
-    for (int x = 0; x < 40; ++x) noisy.SetValue(x, y, MakeColor(uint8_t(x * 6), uint8_t(y * 8), uint8_t(x * y)));
+    for (int x = 0; x < 40; ++x)
+      noisy.SetValue(x, y, MakeColor(uint8_t(x * 6), uint8_t(y * 8), uint8_t(x * y)));
   for (const char* ext : {".BMP", ".JPG", ".GIF", ".PNG"}) {
     std::vector<uint8_t> data = EncodeImage(noisy, ext);
     data.resize(data.size() / 2);
@@ -189,13 +195,17 @@ TEST(ImageFiles, FormerFuzzFindingsAreRefused) {
 }
 
 // Runs a shell command line; false when it fails.
-bool Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+bool Shell(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 TEST_F(TempDir, OtherProgramsReadOurFiles) {
-  if (!Shell("command -v djpeg") || !Shell("command -v identify")) GTEST_SKIP() << "djpeg or ImageMagick missing";
+  if (!Shell("command -v djpeg") || !Shell("command -v identify"))
+    GTEST_SKIP() << "djpeg or ImageMagick missing";
   TBitmap noisy(64, 48, TPixelFormat::pf24bit);  // 3072 different colours
   for (int y = 0; y < 48; ++y)
-    for (int x = 0; x < 64; ++x) noisy.SetValue(x, y, MakeColor(uint8_t(x * 4), uint8_t(y * 5), uint8_t(x * y)));
+    for (int x = 0; x < 64; ++x)
+      noisy.SetValue(x, y, MakeColor(uint8_t(x * 4), uint8_t(y * 5), uint8_t(x * y)));
   for (const char* name : {"a.jpg", "a.png", "a.bmp", "a.gif"}) SaveImageFile(noisy, dir_ / name);
   const std::string d = dir_.string();
   EXPECT_TRUE(Shell("djpeg -bmp -outfile '" + d + "/dj.bmp' '" + d + "/a.jpg'"));
@@ -205,7 +215,8 @@ TEST_F(TempDir, OtherProgramsReadOurFiles) {
   // ImageMagick sees at most 256 colours in the GIF, and every colour the BMP holds.
   EXPECT_TRUE(Shell("test $(identify -format %k '" + d + "/a.gif') -le 256"));
   EXPECT_TRUE(Shell("test $(identify -format %k '" + d + "/a.bmp') -eq 3072"));
-  EXPECT_TRUE(Shell("identify -format %[jpeg:sampling-factor] '" + d + "/a.jpg' | grep -q 2x2,1x1,1x1"));
+  EXPECT_TRUE(
+      Shell("identify -format %[jpeg:sampling-factor] '" + d + "/a.jpg' | grep -q 2x2,1x1,1x1"));
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ std::vector<int64_t> ReadJsonNumbers(const std::filesystem::path& p) {
 
 // The JSON's straight RGBA over white, with full-precision arithmetic rounded once.
 uint8_t OverWhite(int64_t c, int64_t a, double max) {
-  return uint8_t(std::lround((double(c) * double(a) + max * (max - double(a))) / max / max * 255.0));
+  return uint8_t(
+      std::lround((double(c) * double(a) + max * (max - double(a))) / max / max * 255.0));
 }
 
 class PngSuite : public testing::TestWithParam<std::string> {};
@@ -56,7 +57,8 @@ TEST_P(PngSuite, DecodesToTheListedPixelsOrRefusesCorruptFiles) {
     for (int x = 0; x < bmp.Width(); ++x) {
       const size_t i = (size_t(y) * size_t(bmp.Width()) + size_t(x)) * 4;
       const TColorValue got = bmp.ColorAt(x, y);
-      const int want[] = {OverWhite(rgba[i], rgba[i + 3], max), OverWhite(rgba[i + 1], rgba[i + 3], max),
+      const int want[] = {OverWhite(rgba[i], rgba[i + 3], max),
+                          OverWhite(rgba[i + 1], rgba[i + 3], max),
                           OverWhite(rgba[i + 2], rgba[i + 3], max)};
       ASSERT_LE(std::abs(RedOf(got) - want[0]), tolerance) << "at " << x << ", " << y;
       ASSERT_LE(std::abs(GreenOf(got) - want[1]), tolerance) << "at " << x << ", " << y;
@@ -64,7 +66,8 @@ TEST_P(PngSuite, DecodesToTheListedPixelsOrRefusesCorruptFiles) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, PngSuite, testing::ValuesIn(FilesIn(TestData("pngsuite/png"), ".png")),
+INSTANTIATE_TEST_SUITE_P(Files, PngSuite,
+                         testing::ValuesIn(FilesIn(TestData("pngsuite/png"), ".png")),
                          [](const auto& row) { return Identifier(row.param); });
 
 }  // namespace

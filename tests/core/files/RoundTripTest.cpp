@@ -22,12 +22,14 @@ TBitmap RandomBitmap(TPixelFormat pf, int w, int h, uint32_t seed) {
     for (int i = 0; i < (1 << BitsPerPixel(pf)); ++i)
       b.Palette().push_back(TRGBQuad{uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), 0});
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b.SetValue(x, y, IsIndexed(pf) ? rng() % b.Palette().size() : rng() & 0xFFFFFF);
+    for (int x = 0; x < w; ++x)
+      b.SetValue(x, y, IsIndexed(pf) ? rng() % b.Palette().size() : rng() & 0xFFFFFF);
   return b;
 }
 
-const TPixelFormat kAllFormats[] = {TPixelFormat::pf1bit, TPixelFormat::pf4bit, TPixelFormat::pf8bit,
-                                    TPixelFormat::pf24bit, TPixelFormat::pf32bit, TPixelFormat::pfDevice};
+const TPixelFormat kAllFormats[] = {TPixelFormat::pf1bit,  TPixelFormat::pf4bit,
+                                    TPixelFormat::pf8bit,  TPixelFormat::pf24bit,
+                                    TPixelFormat::pf32bit, TPixelFormat::pfDevice};
 
 std::string FormatName(TPixelFormat pf) {
   return pf == TPixelFormat::pfDevice ? "device" : std::to_string(BitsPerPixel(pf)) + "bit";
@@ -46,8 +48,9 @@ TEST_P(LosslessRoundTrip, KeepsEveryPixel) {
       EXPECT_EQ(back.Palette(), src.Palette());
     } else {
       // 24 bits stay 24; 32-bit and device bitmaps are 32-bit BMPs, and RGB in PNG.
-      EXPECT_EQ(back.PixelFormat(), format == "bmp" && BitsPerPixel(pf) == 32 ? TPixelFormat::pf32bit
-                                                                           : TPixelFormat::pf24bit);
+      EXPECT_EQ(back.PixelFormat(), format == "bmp" && BitsPerPixel(pf) == 32
+                                        ? TPixelFormat::pf32bit
+                                        : TPixelFormat::pf24bit);
     }
     if (format == "bmp" && pf != TPixelFormat::pfDevice && pf != TPixelFormat::pf32bit) {
       EXPECT_EQ(back, src);
@@ -56,7 +59,8 @@ TEST_P(LosslessRoundTrip, KeepsEveryPixel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, LosslessRoundTrip,
-                         testing::Combine(testing::Values("bmp", "png"), testing::ValuesIn(kAllFormats)),
+                         testing::Combine(testing::Values("bmp", "png"),
+                                          testing::ValuesIn(kAllFormats)),
                          [](const auto& row) {
                            return std::get<0>(row.param) + "_" + FormatName(std::get<1>(row.param));
                          });
@@ -78,10 +82,9 @@ constexpr int kBaseTables[2][64] = {
      14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
      18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
      49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99},
-    {17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99,
-     24, 26, 56, 99, 99, 99, 99, 99, 47, 66, 99, 99, 99, 99, 99, 99,
-     99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
-     99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99}};
+    {17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99, 24, 26, 56, 99, 99, 99,
+     99, 99, 47, 66, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
+     99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99}};
 
 struct TJpegMarkers {
   std::vector<int> sofTypes;
@@ -104,7 +107,8 @@ TJpegMarkers ScanMarkers(const std::vector<uint8_t>& d) {
       for (size_t q = p + 4; q + 65 <= p + 2 + len; q += 65) {
         EXPECT_EQ(d[q] >> 4, 0) << "8-bit tables expected";
         m.tables.resize(std::max<size_t>(m.tables.size(), size_t(d[q] & 15) + 1));
-        m.tables[d[q] & 15].assign(d.begin() + std::ptrdiff_t(q) + 1, d.begin() + std::ptrdiff_t(q) + 65);
+        m.tables[d[q] & 15].assign(d.begin() + std::ptrdiff_t(q) + 1,
+                                   d.begin() + std::ptrdiff_t(q) + 65);
       }
     p += 2 + len;
   }
@@ -122,13 +126,14 @@ TEST_P(JpegOutput, IsBaselineColourAtQuality90) {
   ASSERT_EQ(m.tables.size(), 2u);
   // Quality 90 scales the standard tables to 20 %, rounded, at least 1; the file
   // lists them in zig-zag order.
-  static constexpr int kZigZag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
-                                      12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
-                                      35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
-                                      58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+  static constexpr int kZigZag[64] = {
+      0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+      41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+      30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
   for (int t = 0; t < 2; ++t)
     for (int i = 0; i < 64; ++i)
-      EXPECT_EQ(m.tables[size_t(t)][size_t(i)], std::max(1, (kBaseTables[t][kZigZag[i]] * 20 + 50) / 100))
+      EXPECT_EQ(m.tables[size_t(t)][size_t(i)],
+                std::max(1, (kBaseTables[t][kZigZag[i]] * 20 + 50) / 100))
           << "table " << t << " entry " << i;
   const TBitmap back = DecodeJpeg(jpg);
   EXPECT_EQ(back.Width(), 40);
@@ -167,7 +172,8 @@ TEST(Gif, PaletteImagesKeepTheirIndexes) {
     const TBitmap src = RandomBitmap(pf, 17, 9, 4);
     const TBitmap back = DecodeGif(EncodeGif(src));
     ExpectSameColours(src, back);
-    for (size_t i = 0; i < src.Palette().size(); ++i) EXPECT_EQ(back.Palette()[i], src.Palette()[i]);
+    for (size_t i = 0; i < src.Palette().size(); ++i)
+      EXPECT_EQ(back.Palette()[i], src.Palette()[i]);
   }
 }
 

@@ -25,7 +25,8 @@ TBitmap RandomIndexed(TPixelFormat pf, int w, int h, uint32_t seed, size_t palet
     b.Palette().push_back(TRGBQuad{uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), 0});
   const uint32_t values = 1u << BitsPerPixel(pf);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b.SetValue(x, y, rng() % std::min<uint32_t>(values, uint32_t(paletteSize)));
+    for (int x = 0; x < w; ++x)
+      b.SetValue(x, y, rng() % std::min<uint32_t>(values, uint32_t(paletteSize)));
   return b;
 }
 
@@ -136,8 +137,9 @@ TEST(NkDIB, ResizingKeepsFormatAndPalette) {
 }
 
 TEST(NkDIB, ExactWhiteRuleForOneBit) {
-  const TBitmap src = Solid24(4, 1, {MakeColor(255, 255, 255), MakeColor(254, 255, 255),
-                                     MakeColor(0, 0, 0), MakeColor(255, 255, 254)});
+  const TBitmap src = Solid24(4, 1,
+                              {MakeColor(255, 255, 255), MakeColor(254, 255, 255),
+                               MakeColor(0, 0, 0), MakeColor(255, 255, 254)});
   for (TNkPixelFormat pf : {nkPf1Bit, nkPfHalftoneBW}) {
     const TBitmap out = Convert(src, pf);
     ASSERT_EQ(out.PixelFormat(), TPixelFormat::pf1bit);
@@ -176,16 +178,17 @@ TEST_P(FewColours, KeepTheirColours) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FewColours,
-    testing::Combine(
-        testing::Values(ReductionCase{"one", {MakeColor(12, 34, 56)}},
-                        ReductionCase{"two", {MakeColor(0, 0, 0), MakeColor(8, 0, 0)}},
-                        ReductionCase{"sixteen", [] {
-                                        std::vector<TColorValue> v;
-                                        for (int i = 0; i < 16; ++i)
-                                          v.push_back(MakeColor(uint8_t(i * 16 + 3), 7, uint8_t(255 - i * 8)));
-                                        return v;
-                                      }()}),
-        testing::Values(nkPf4Bit, nkPf8Bit)),
+    testing::Combine(testing::Values(ReductionCase{"one", {MakeColor(12, 34, 56)}},
+                                     ReductionCase{"two", {MakeColor(0, 0, 0), MakeColor(8, 0, 0)}},
+                                     ReductionCase{"sixteen",
+                                                   [] {
+                                                     std::vector<TColorValue> v;
+                                                     for (int i = 0; i < 16; ++i)
+                                                       v.push_back(MakeColor(uint8_t(i * 16 + 3), 7,
+                                                                             uint8_t(255 - i * 8)));
+                                                     return v;
+                                                   }()}),
+                     testing::Values(nkPf4Bit, nkPf8Bit)),
     [](const auto& row) {
       return std::string(std::get<0>(row.param).name) +
              (std::get<1>(row.param) == nkPf8Bit ? "_8bit" : "_4bit");
@@ -193,8 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NkDIB, ColoursDifferingOnlyInDroppedBitsShareOneEntry) {
   // Three pixels of (8,0,0) and one of (15,0,0): one entry, the rounded mean 9.75 -> 10.
-  const TBitmap src = Solid24(4, 1, {MakeColor(8, 0, 0), MakeColor(8, 0, 0), MakeColor(15, 0, 0),
-                                     MakeColor(8, 0, 0)});
+  const TBitmap src = Solid24(
+      4, 1, {MakeColor(8, 0, 0), MakeColor(8, 0, 0), MakeColor(15, 0, 0), MakeColor(8, 0, 0)});
   for (TNkPixelFormat pf : {nkPf4Bit, nkPf8Bit}) {
     const TBitmap out = Convert(src, pf);
     ASSERT_EQ(out.Palette().size(), 1u);
@@ -225,7 +228,9 @@ void ExpectAdaptivePalette(const TBitmap& src, const TBitmap& out, size_t maxEnt
     }
   for (size_t i = 0; i < acc.size(); ++i) {
     if (acc[i][3] == 0) continue;
-    const auto mean = [&](int ch) { return uint8_t(std::lround(double(acc[i][size_t(ch)]) / double(acc[i][3]))); };
+    const auto mean = [&](int ch) {
+      return uint8_t(std::lround(double(acc[i][size_t(ch)]) / double(acc[i][3])));
+    };
     EXPECT_EQ(out.Palette()[i], (TRGBQuad{mean(2), mean(1), mean(0), 0})) << "entry " << i;
   }
 }
@@ -242,9 +247,13 @@ TEST_P(RandomImages, AdaptivePaletteEntriesAreRoundedMeansOfTheirPixels) {
   for (int y = 0; y < src.Height(); ++y)
     for (int x = 0; x < src.Width(); ++x) {
       const TColorValue c = centres[rng() % centres.size()];
-      const auto jitter = [&](uint8_t v) { return uint8_t(std::clamp(int(v) + int(rng() % spread) - spread / 2, 0, 255)); };
-      src.SetValue(x, y, spread == 256 ? TColorValue(rng() & 0xFFFFFF)
-                                       : MakeColor(jitter(RedOf(c)), jitter(GreenOf(c)), jitter(BlueOf(c))));
+      const auto jitter = [&](uint8_t v) {
+        return uint8_t(std::clamp(int(v) + int(rng() % spread) - spread / 2, 0, 255));
+      };
+      src.SetValue(x, y,
+                   spread == 256
+                       ? TColorValue(rng() & 0xFFFFFF)
+                       : MakeColor(jitter(RedOf(c)), jitter(GreenOf(c)), jitter(BlueOf(c))));
     }
   ExpectAdaptivePalette(src, Convert(src, nkPf8Bit), 256, true);
   ExpectAdaptivePalette(src, Convert(src, nkPf4Bit), 16, true);
@@ -267,7 +276,8 @@ TEST(NkDIB, EightToFourRemapsThroughTheUsedEntriesOnly) {
 }
 
 TEST(NkDIB, TrueColorPaletteLeavesPixelsAlone) {
-  const TBitmap src = Solid24(8, 8, {MakeColor(1, 2, 3), MakeColor(200, 0, 0), MakeColor(0, 0, 200)});
+  const TBitmap src =
+      Solid24(8, 8, {MakeColor(1, 2, 3), MakeColor(200, 0, 0), MakeColor(0, 0, 200)});
   TNkDIB dib(src);
   dib.CreateTrueColorPalette();
   EXPECT_EQ(dib.PixelFormat(), nkPf24Bit);

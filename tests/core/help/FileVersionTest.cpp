@@ -17,8 +17,7 @@ using quorv::ReadVersionSection;
 using quorv::VersionBlockFileVersion;
 using quorv::test::TempFolder;
 
-const std::string kBlock =
-    "QUORV-VERSION 1\nTranslation=0411,03a4\n041103a4/FileVersion=1.0.0.0\n";
+const std::string kBlock = "QUORV-VERSION 1\nTranslation=0411,03a4\n041103a4/FileVersion=1.0.0.0\n";
 
 template <typename T>
 void Put(std::vector<char>& out, size_t at, T value) {
@@ -39,8 +38,14 @@ std::vector<char> Elf(const std::vector<std::pair<std::string, std::string>>& se
     names += '\0';
   }
   std::vector<char> out(64, 0);
-  std::memcpy(out.data(), "\x7f" "ELF\x02\x01\x01", 7);
-  struct Placed { uint32_t name; uint64_t offset, size; };
+  std::memcpy(out.data(),
+              "\x7f"
+              "ELF\x02\x01\x01",
+              7);
+  struct Placed {
+    uint32_t name;
+    uint64_t offset, size;
+  };
   std::vector<Placed> placed{{0, 0, 0}};
   placed.push_back({1, out.size(), names.size()});
   out.insert(out.end(), names.begin(), names.end());
@@ -87,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
     Blocks, VersionBlockTest,
     testing::Values(
         BlockCase{"the program's block", kBlock, "1.0.0.0"},
-        BlockCase{"no FileVersion", "QUORV-VERSION 1\nTranslation=0411,03a4\n041103a4/ProductName=Q\n",
-                  "UnKnown"},
+        BlockCase{"no FileVersion",
+                  "QUORV-VERSION 1\nTranslation=0411,03a4\n041103a4/ProductName=Q\n", "UnKnown"},
         BlockCase{"FileVersion only for a later translation",
                   "QUORV-VERSION 1\nTranslation=0409,04b0;0411,03a4\n041103a4/FileVersion=2\n",
                   "UnKnown"},
@@ -118,15 +123,18 @@ TEST(FileVersionTest, EmptyNameGivesEmptyText) { EXPECT_EQ(GetFileVersionText(""
 
 TEST(FileVersionTest, SectionFoundAmongOthers) {
   TempFolder dir;
-  const auto p = Write(dir, "app", Elf({{".text", "code"}, {".quorv_version", kBlock}, {".data", "x"}}));
+  const auto p =
+      Write(dir, "app", Elf({{".text", "code"}, {".quorv_version", kBlock}, {".data", "x"}}));
   EXPECT_EQ(ReadVersionSection(p), kBlock);
   EXPECT_EQ(GetFileVersionText(p), "1.0.0.0");
 }
 
 TEST(FileVersionTest, FilesWithoutUsableBlock) {
   TempFolder dir;
-  const std::string noFileVersion = "QUORV-VERSION 1\nTranslation=0411,03a4\n041103a4/ProductName=Q\n";
-  EXPECT_EQ(GetFileVersionText(Write(dir, "nofv", Elf({{".quorv_version", noFileVersion}}))), "UnKnown");
+  const std::string noFileVersion =
+      "QUORV-VERSION 1\nTranslation=0411,03a4\n041103a4/ProductName=Q\n";
+  EXPECT_EQ(GetFileVersionText(Write(dir, "nofv", Elf({{".quorv_version", noFileVersion}}))),
+            "UnKnown");
   EXPECT_EQ(GetFileVersionText(Write(dir, "noblock", Elf({{".text", "code"}}))), "");
   EXPECT_EQ(GetFileVersionText(Write(dir, "text", {'h', 'e', 'l', 'l', 'o'})), "");
   EXPECT_EQ(GetFileVersionText(dir / "missing"), "");
@@ -137,8 +145,17 @@ TEST(FileVersionTest, FilesWithoutUsableBlock) {
 TEST(FileVersionTest, DamagedHeadersAreRejected) {
   TempFolder dir;
   const std::vector<char> good = Elf({{".quorv_version", kBlock}});
-  const uint64_t shoff = [&] { uint64_t v; std::memcpy(&v, good.data() + 0x28, 8); return v; }();
-  struct Damage { const char* what; size_t at; uint64_t value; int width; };
+  const uint64_t shoff = [&] {
+    uint64_t v;
+    std::memcpy(&v, good.data() + 0x28, 8);
+    return v;
+  }();
+  struct Damage {
+    const char* what;
+    size_t at;
+    uint64_t value;
+    int width;
+  };
   const Damage damages[] = {
       {"section headers past the end", 0x28, 1u << 30, 8},
       {"section count zero", 0x3C, 0, 2},
@@ -159,7 +176,9 @@ TEST(FileVersionTest, DamagedHeadersAreRejected) {
   }
   // Cut short anywhere: never a crash, and never the version.
   for (size_t n : {size_t(3), size_t(40), size_t(64), good.size() - 1})
-    EXPECT_EQ(GetFileVersionText(Write(dir, "short", std::vector<char>(good.begin(), good.begin() + long(n)))), "")
+    EXPECT_EQ(GetFileVersionText(
+                  Write(dir, "short", std::vector<char>(good.begin(), good.begin() + long(n)))),
+              "")
         << n;
 }
 

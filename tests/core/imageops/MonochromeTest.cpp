@@ -79,7 +79,8 @@ TEST(Monochrome, DitherMatchesReference) {
     const int w = RandomInt(rng, 1, 40), h = RandomInt(rng, 1, 25);
     const TBitmap src = RandomBitmap(w, h, TPixelFormat::pf24bit, rng);
     const int l = RandomInt(rng, 0, w - 1), t = RandomInt(rng, 0, h - 1);
-    const int r = round % 3 ? RandomInt(rng, l, w - 1) : w - 1, b = round % 3 ? RandomInt(rng, t, h - 1) : h - 1;
+    const int r = round % 3 ? RandomInt(rng, l, w - 1) : w - 1,
+              b = round % 3 ? RandomInt(rng, t, h - 1) : h - 1;
     TNkDIB fast(src), ref(src);
     DitherPixels(fast, l, t, r, b);
     RefDither(ref, l, t, r, b);
@@ -93,9 +94,9 @@ TEST(Monochrome, DitherCases) {
     TColorValue topLeft;
     bool uniform;  // every pixel takes the top-left value
   };
-  for (const Case& c : {Case{MakeColor(0, 128, 0), 0xFFFFFF, false},
-                        Case{MakeColor(255, 0, 0), 0, true},
-                        Case{MakeColor(0, 255, 0), 0xFFFFFF, true}}) {
+  for (const Case& c :
+       {Case{MakeColor(0, 128, 0), 0xFFFFFF, false}, Case{MakeColor(255, 0, 0), 0, true},
+        Case{MakeColor(0, 255, 0), 0xFFFFFF, true}}) {
     TNkDIB dib(Uniform(9, 7, c.colour));
     DitherPixels(dib, 0, 0, 8, 6);
     EXPECT_EQ(dib.GetPixels(0, 0), c.topLeft);

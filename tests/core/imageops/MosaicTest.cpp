@@ -12,9 +12,9 @@
 namespace quorv {
 namespace {
 
+using testing::KernelSets;
 using testing::RandomBitmap;
 using testing::RandomInt;
-using testing::KernelSets;
 using testing::Uniform;
 
 // ---- References written from the description ----
@@ -24,7 +24,9 @@ using testing::Uniform;
 TBitmap RefConvolve(const TBitmap& src, const TKernel3x3& k, int divisor) {
   const int w = src.Width(), h = src.Height();
   TBitmap pad(w + 2, h + 2, TPixelFormat::pf24bit);
-  const auto put = [&](int px, int py, int sx, int sy) { pad.SetValue(px, py, src.GetValue(sx, sy)); };
+  const auto put = [&](int px, int py, int sx, int sy) {
+    pad.SetValue(px, py, src.GetValue(sx, sy));
+  };
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) put(x + 1, y + 1, x, y);
   for (int x = 0; x < w; ++x) {
@@ -45,7 +47,8 @@ TBitmap RefConvolve(const TBitmap& src, const TKernel3x3& k, int divisor) {
       for (int c = 0; c < 3; ++c) {
         int s = 0;
         for (int dy = 0; dy < 3; ++dy)
-          for (int dx = 0; dx < 3; ++dx) s += k[size_t(dy * 3 + dx)] * pad.ScanLine(y + dy)[(x + dx) * 3 + c];
+          for (int dx = 0; dx < 3; ++dx)
+            s += k[size_t(dy * 3 + dx)] * pad.ScanLine(y + dy)[(x + dx) * 3 + c];
         const int v = s / divisor;
         out.ScanLine(y)[x * 3 + c] = uint8_t(v > 254 ? 255 : v < 1 ? 0 : v);
       }
@@ -59,7 +62,8 @@ TBitmap RefSoften(TBitmap b, int passes) {
 
 TBitmap RefPixelate(const TBitmap& src, int block) {
   const int w = src.Width(), h = src.Height();
-  std::vector<std::vector<uint32_t>> grid(static_cast<size_t>(h), std::vector<uint32_t>(static_cast<size_t>(w)));
+  std::vector<std::vector<uint32_t>> grid(static_cast<size_t>(h),
+                                          std::vector<uint32_t>(static_cast<size_t>(w)));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) grid[size_t(y)][size_t(x)] = src.GetValue(x, y);
   for (int i = 0; i < h / block; ++i)
@@ -170,7 +174,8 @@ TEST(Mosaic, CoarseMosaicOf20x13HasTwoBlocks) {
   const TBitmap soft = RefSoften(src, 2);
   for (int y = 0; y < 13; ++y)
     for (int x = 0; x < 20; ++x) {
-      const TColorValue want = (x < 16 && y < 8) ? soft.ColorAt(x < 8 ? 0 : 8, 0) : soft.ColorAt(x, y);
+      const TColorValue want =
+          (x < 16 && y < 8) ? soft.ColorAt(x < 8 ? 0 : 8, 0) : soft.ColorAt(x, y);
       EXPECT_EQ(image.ColorAt(x, y), want) << x << "," << y;
     }
 }
@@ -185,8 +190,9 @@ TEST(Mosaic, SmallestPatchGetsWholeBlocks) {
     for (int y = 0; y < 10; ++y)
       for (int x = 0; x < 10; ++x) {
         const int edge = 10 / block * block;
-        const TColorValue want =
-            (x < edge && y < edge) ? soft.ColorAt(x / block * block, y / block * block) : soft.ColorAt(x, y);
+        const TColorValue want = (x < edge && y < edge)
+                                     ? soft.ColorAt(x / block * block, y / block * block)
+                                     : soft.ColorAt(x, y);
         EXPECT_EQ(image.ColorAt(x, y), want) << block << ": " << x << "," << y;
       }
   }
@@ -194,7 +200,8 @@ TEST(Mosaic, SmallestPatchGetsWholeBlocks) {
 
 TEST(Mosaic, UniformRegionStaysAsItWas) {
   const TBitmap src = Uniform(23, 17, MakeColor(12, 130, 240));
-  for (TMosaicKind kind : {TMosaicKind::Rough, TMosaicKind::Fine, TMosaicKind::Blur, TMosaicKind::StrongBlur}) {
+  for (TMosaicKind kind :
+       {TMosaicKind::Rough, TMosaicKind::Fine, TMosaicKind::Blur, TMosaicKind::StrongBlur}) {
     TBitmap image = src;
     MosaicRegion(image, 2, 3, 15, 11, kind);
     EXPECT_TRUE(image == src) << int(kind);
@@ -212,7 +219,8 @@ TEST(Mosaic, RegionOverTheEdgeBlursWithWhiteAndChangesOnlyTheInside) {
   MosaicRegion(image, 6, 4, 14, 12, TMosaicKind::Blur);
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 16; ++x)
-      EXPECT_EQ(image.ColorAt(x, y), x >= 6 && y >= 4 ? soft.ColorAt(x - 6, y - 4) : 0u) << x << "," << y;
+      EXPECT_EQ(image.ColorAt(x, y), x >= 6 && y >= 4 ? soft.ColorAt(x - 6, y - 4) : 0u)
+          << x << "," << y;
   EXPECT_NE(image.ColorAt(15, 11), 0u);
 }
 

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "core/imageops/TestImages.h"
 #include "imageops/PictFilters.h"
 #include "imageops/ResampleKernels.h"
-#include "core/imageops/TestImages.h"
 
 namespace quorv {
 namespace {
 
+using testing::KernelSets;
 using testing::RandomBitmap;
 using testing::RandomInt;
-using testing::KernelSets;
 
 // ---- Reference: the resampler exactly as described, one step after another. ----
 
@@ -163,7 +163,7 @@ TEST(Resample, MatchesReferenceOnRandomImagesAndScales) {
     for (int round = 0; round < 60; ++round) {
       const int sw = RandomInt(rng, 1, 37), sh = RandomInt(rng, 1, 29);
       int dw = RandomInt(rng, 1, 70), dh = RandomInt(rng, 1, 50);
-      if (round % 6 == 0) dw = sw, dh = sh;       // identity
+      if (round % 6 == 0) dw = sw, dh = sh;          // identity
       if (round % 6 == 1) dw = std::max(1, sw / 3);  // reducing strongly
       ExpectMatchesReference(set, RandomBitmap(sw, sh, TPixelFormat::pf24bit, rng), dw, dh);
     }
@@ -172,8 +172,8 @@ TEST(Resample, MatchesReferenceOnRandomImagesAndScales) {
 TEST(Resample, MatchesReferenceOnThinAndAwkwardSizes) {
   std::mt19937 rng(99);
   const std::vector<std::array<int, 4>> cases = {
-      {1, 1, 1, 1},  {1, 1, 9, 4},  {1, 17, 5, 33}, {23, 1, 61, 1}, {2, 9, 1, 4},
-      {9, 2, 4, 1},  {50, 3, 2, 1}, {3, 50, 1, 2},  {33, 9, 1, 1},  {1, 40, 1, 9},
+      {1, 1, 1, 1},  {1, 1, 9, 4},   {1, 17, 5, 33}, {23, 1, 61, 1},  {2, 9, 1, 4},
+      {9, 2, 4, 1},  {50, 3, 2, 1},  {3, 50, 1, 2},  {33, 9, 1, 1},   {1, 40, 1, 9},
       {40, 1, 9, 1}, {17, 11, 8, 8}, {8, 8, 17, 11}, {31, 7, 32, 16}, {7, 31, 16, 32}};
   for (TKernelSet set : KernelSets())
     for (const auto& [sw, sh, dw, dh] : cases)
@@ -257,7 +257,8 @@ TEST(Resample, EachAdditionIsOneFusedMultiplyAdd) {
       const TBitmap wide = ResampleTo(set, across, 3, 8, TwoWeights, 1.0f);
       const TBitmap tall = ResampleTo(set, down, 11, 3, TwoWeights, 1.0f);
       for (int y = 0; y < 8; ++y) EXPECT_EQ(wide.ColorAt(1, y), want) << int(c.p) << " row " << y;
-      for (int x = 0; x < 11; ++x) EXPECT_EQ(tall.ColorAt(x, 1), want) << int(c.p) << " column " << x;
+      for (int x = 0; x < 11; ++x)
+        EXPECT_EQ(tall.ColorAt(x, 1), want) << int(c.p) << " column " << x;
     }
   }
 }
@@ -299,7 +300,8 @@ TEST(Resample, OnePixelTargetIsCentredOnTheFirstPixel) {
   TBitmap src(40, 30, TPixelFormat::pf24bit);
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 40; ++x) src.SetValue(x, y, MakeColor(10, 20, 30));
-  for (TKernelSet set : KernelSets()) EXPECT_EQ(ResampleTo(set, src, 1, 1).ColorAt(0, 0), MakeColor(10, 20, 30));
+  for (TKernelSet set : KernelSets())
+    EXPECT_EQ(ResampleTo(set, src, 1, 1).ColorAt(0, 0), MakeColor(10, 20, 30));
   // The one output's table has output 0 on input 0, reaching out to three
   // source extents on each side folded back into the image.
   const auto c = resample::BuildContributors(40, 1, Lanczos3Filter, kLanczos3Support);
@@ -332,11 +334,11 @@ TEST(Resample, EmptyBitmapsFailBeforeAnythingChanges) {
     int sw, sh, dw, dh;
     const char* message;
   };
-  for (const Case& c : {Case{0, 5, 4, 4, "Source bitmap too small"},
-                        Case{5, 0, 4, 4, "Source bitmap too small"},
-                        Case{0, 0, 0, 0, "Source bitmap too small"},
-                        Case{5, 5, 0, 4, "Destination bitmap too small"},
-                        Case{5, 5, 4, 0, "Destination bitmap too small"}}) {
+  for (const Case& c :
+       {Case{0, 5, 4, 4, "Source bitmap too small"}, Case{5, 0, 4, 4, "Source bitmap too small"},
+        Case{0, 0, 0, 0, "Source bitmap too small"},
+        Case{5, 5, 0, 4, "Destination bitmap too small"},
+        Case{5, 5, 4, 0, "Destination bitmap too small"}}) {
     TBitmap src(c.sw, c.sh, TPixelFormat::pf8bit);
     src.Palette() = {{1, 2, 3, 0}};
     TBitmap dst(c.dw, c.dh, TPixelFormat::pf32bit);

@@ -18,7 +18,8 @@ TBitmap RefRotate(const TBitmap& s, TRotation dir) {
   const int w2 = d.Width(), h2 = d.Height();
   for (int i = 0; i < w2; ++i)
     for (int j = 0; j < h2; ++j)
-      d.SetValue(i, j, dir == TRotation::Left ? s.GetValue(h2 - 1 - j, i) : s.GetValue(j, w2 - 1 - i));
+      d.SetValue(i, j,
+                 dir == TRotation::Left ? s.GetValue(h2 - 1 - j, i) : s.GetValue(j, w2 - 1 - i));
   return d;
 }
 
@@ -27,7 +28,8 @@ TBitmap RefFlip(const TBitmap& s, TFlip how) {
   const int w = d.Width(), h = d.Height();
   for (int i = 0; i < w; ++i)
     for (int j = 0; j < h; ++j)
-      d.SetValue(i, j, how == TFlip::Vertical ? s.GetValue(i, h - 1 - j) : s.GetValue(w - 1 - i, j));
+      d.SetValue(i, j,
+                 how == TFlip::Vertical ? s.GetValue(i, h - 1 - j) : s.GetValue(w - 1 - i, j));
   return d;
 }
 

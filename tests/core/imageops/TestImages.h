@@ -16,7 +16,8 @@ inline TBitmap RandomBitmap(int w, int h, TPixelFormat pf, std::mt19937& rng) {
   std::uniform_int_distribution<int> byte(0, 255);
   if (IsIndexed(pf)) {
     b.Palette().resize(size_t(1) << BitsPerPixel(pf));
-    for (TRGBQuad& q : b.Palette()) q = {uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)), 0};
+    for (TRGBQuad& q : b.Palette())
+      q = {uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)), 0};
   }
   const uint32_t mask = IsIndexed(pf) ? (1u << BitsPerPixel(pf)) - 1 : 0xFFFFFFu;
   std::uniform_int_distribution<uint32_t> value(0, mask);
