@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 #include <stdexcept>
 
 #include "files/BmpCodec.h"
@@ -65,16 +64,6 @@ std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& fileName) {
   }
   data.resize(done);
   return data;
-}
-
-void WriteAll(int fd, std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw SystemError("cannot write", errno);
-    done += size_t(n);
-  }
 }
 
 }  // namespace
@@ -149,38 +138,6 @@ void SaveImageFile(const TBitmap& bmp, const std::filesystem::path& fileName) {
     WriteFileAtomically(fileName, EncodeImage(bmp, UpperExtension(fileName.string())));
   } catch (const std::exception& e) {
     throw std::runtime_error("cannot save image file " + Quoted(fileName) + ": " + e.what());
-  }
-}
-
-void WriteFileAtomically(const std::filesystem::path& fileName, std::span<const uint8_t> bytes) {
-  const std::filesystem::path dir = fileName.has_parent_path() ? fileName.parent_path() : ".";
-  std::random_device seed;
-  std::filesystem::path temp;
-  TFd f;
-  for (int attempt = 0; f.fd < 0; ++attempt) {
-    std::string name(1, '.');
-    name += fileName.filename().string();
-    name += ".tmp";
-    name += std::to_string(seed());
-    temp = dir / name;
-    f.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (f.fd < 0 && (errno != EEXIST || attempt > 100))
-      throw SystemError("cannot create a file in " + Quoted(dir), errno);
-  }
-  try {
-    struct stat old {};
-    if (::stat(fileName.c_str(), &old) == 0 && ::fchmod(f.fd, old.st_mode & 07777) != 0)
-      throw SystemError("cannot set permissions", errno);
-    WriteAll(f.fd, bytes);
-    if (::fsync(f.fd) != 0) throw SystemError("cannot write", errno);
-    const int fd = f.fd;
-    f.fd = -1;
-    if (::close(fd) != 0) throw SystemError("cannot write", errno);
-    if (::rename(temp.c_str(), fileName.c_str()) != 0)
-      throw SystemError("cannot replace the file", errno);
-  } catch (...) {
-    ::unlink(temp.c_str());
-    throw;
   }
 }
 

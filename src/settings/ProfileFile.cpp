@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "files/ImageFiles.h"
+#include "files/AtomicFile.h"
 #include "settings/SameText.h"
 
 namespace quorv {
@@ -165,15 +165,12 @@ std::vector<std::string> TProfileFile::LoadLines() const {
 void TProfileFile::SaveLines(const std::vector<std::string>& lines) const {
   std::string text;
   for (const auto& line : lines) text += line + "\n";
-  std::error_code ec;
-  fs::path target = fs::canonical(path_, ec);  // write through a symbolic link
-  if (ec) target = path_;
   struct stat st;
-  bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists && (!IsSettingsFile(st) || ::access(target.c_str(), R_OK | W_OK) != 0))
+  bool exists = ::stat(path_.c_str(), &st) == 0;
+  if (exists && (!IsSettingsFile(st) || ::access(path_.c_str(), R_OK | W_OK) != 0))
     throw EIniFileException(path_);
   try {
-    WriteFileAtomically(target,
+    WriteFileAtomically(path_,
                         std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   } catch (const std::exception&) {
     throw EIniFileException(path_);
