@@ -1,11 +1,14 @@
 #include "files/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -16,6 +19,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::string_view kTempPrefix = ".qvtmp";
+constexpr size_t kTempLetters = 6;
+constexpr std::string_view kLetters = "0123456789abcdefghijklmnopqrstuvwxyz";
+// A named temporary file is created empty and locked at once; an unlocked empty one is
+// left alone until it is this old, so that it is not taken from a writer in between.
+constexpr time_t kEmptyLeftoverAge = 60;
 // How many symbolic links are followed to reach the target.
 constexpr int kMaxLinks = 40;
 
@@ -45,6 +54,21 @@ struct TFd {
   }
 };
 
+bool IsTemporaryName(std::string_view name) {
+  if (name.size() != kTempPrefix.size() + kTempLetters || !name.starts_with(kTempPrefix))
+    return false;
+  return name.substr(kTempPrefix.size()).find_first_not_of(kLetters) == std::string_view::npos;
+}
+
+std::string NewTemporaryName() {
+  static std::random_device seed;
+  std::string name(kTempPrefix);
+  std::uniform_int_distribution<size_t> pick(0, kLetters.size() - 1);
+  std::mt19937 gen(seed());
+  for (size_t i = 0; i < kTempLetters; ++i) name += kLetters[pick(gen)];
+  return name;
+}
+
 // The file a name stands for: symbolic links followed, the last one possibly dangling.
 fs::path FollowLinks(fs::path p) {
   for (int i = 0; i <= kMaxLinks; ++i) {
@@ -65,13 +89,56 @@ bool MayWrite(const fs::path& file, const struct stat& st) {
   return ::geteuid() != 0 || (st.st_mode & 0222) != 0;
 }
 
-// Creates a temporary file in the folder.
-int CreateNamed(int dirFd, const fs::path& dir, const std::string& target, std::string& name) {
-  std::random_device seed;
+// Removes the temporary files of writers that died: names of ours, regular files of this
+// user, not locked, and holding data or old enough. A failure only leaves a file behind.
+void RemoveLeftovers(int dirFd) {
+  const int listFd = ::dup(dirFd);
+  if (listFd < 0) return;
+  DIR* dir = ::fdopendir(listFd);
+  if (!dir) {
+    ::close(listFd);
+    return;
+  }
+  const time_t now = ::time(nullptr);
+  while (const dirent* e = ::readdir(dir)) {
+    if (!IsTemporaryName(e->d_name)) continue;
+    TFd f(::openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {
+    }, now_there{};
+    if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+      continue;
+    if (st.st_size == 0 && now - st.st_mtime < kEmptyLeftoverAge) continue;
+    if (::flock(f.fd, LOCK_EX | LOCK_NB) != 0) continue;  // its writer is alive
+    // Still the same file under the name (a writer may have renamed it meanwhile)?
+    if (::fstatat(dirFd, e->d_name, &now_there, AT_SYMLINK_NOFOLLOW) == 0 &&
+        now_there.st_ino == st.st_ino && now_there.st_dev == st.st_dev)
+      ::unlinkat(dirFd, e->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+// Links an unnamed file into the folder under a new temporary name.
+bool LinkUnnamed(int dirFd, int fd, std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = NewTemporaryName();
+    if (::linkat(fd, "", dirFd, name.c_str(), AT_EMPTY_PATH) == 0 ||
+        ::linkat(AT_FDCWD, self.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+// Creates a named temporary file in the folder, locked.
+int CreateNamed(int dirFd, const fs::path& dir, std::string& name) {
   for (int attempt = 0;; ++attempt) {
-    name = "." + target + ".tmp" + std::to_string(seed());
+    name = NewTemporaryName();
     const int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
+    if (fd >= 0) {
+      ::flock(fd, LOCK_EX);
+      return fd;
+    }
     if (errno != EEXIST || attempt >= 100)
       throw SystemError("cannot create a file in " + Quoted(dir), errno);
   }
@@ -114,20 +181,30 @@ void WriteFileAtomically(const fs::path& fileName, std::span<const uint8_t> byte
   const std::string name = target.filename().string();
   TFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dirFd.fd < 0) throw SystemError("cannot open the folder " + Quoted(dir), errno);
+  RemoveLeftovers(dirFd.fd);
 
   std::string temp;
-  TFd file(CreateNamed(dirFd.fd, dir, name, temp));
-  try {
+  TFd file(::openat(dirFd.fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  if (file.fd >= 0) {
+    ::flock(file.fd, LOCK_EX);
     FillFile(file.fd, exists ? &old : nullptr, bytes);
-  } catch (...) {
-    ::unlinkat(dirFd.fd, temp.c_str(), 0);
-    throw;
+    if (!LinkUnnamed(dirFd.fd, file.fd, temp)) file.Close();  // then as below, by name
+  }
+  if (file.fd < 0) {
+    file.fd = CreateNamed(dirFd.fd, dir, temp);
+    try {
+      FillFile(file.fd, exists ? &old : nullptr, bytes);
+    } catch (...) {
+      ::unlinkat(dirFd.fd, temp.c_str(), 0);
+      throw;
+    }
   }
   if (::renameat(dirFd.fd, temp.c_str(), dirFd.fd, name.c_str()) != 0) {
     const int err = errno;
     ::unlinkat(dirFd.fd, temp.c_str(), 0);
     throw SystemError("cannot replace the file", err);
   }
+  if (::fsync(dirFd.fd) != 0 && errno != EINVAL) throw SystemError("cannot sync the folder", errno);
 }
 
 }  // namespace quorv

@@ -1,11 +1,15 @@
-// Whole-or-nothing writes that respect the file system: who may write the target, links.
+// Whole-or-nothing writes that respect the file system: who may write the target, links,
+// long names, and nothing left behind by a writer that was killed.
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <functional>
+#include <random>
 
 #include "TestFiles.h"
 #include "core/settings/TempFolder.h"
@@ -19,6 +23,11 @@ using namespace quorv::test;
 namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
+
+struct TFdHolder {
+  int fd;
+  ~TFdHolder() { ::close(fd); }
+};
 
 std::vector<uint8_t> Bytes(const std::string& s) {
   return std::vector<uint8_t>(s.begin(), s.end());
@@ -141,6 +150,72 @@ TEST(AtomicFile, ALinkIsFollowedToTheFileItNames) {
     EXPECT_TRUE(fs::is_symlink(dir / "links" / link)) << link;
   EXPECT_EQ(Listing(dir / "files"), (std::vector<std::string>{"new.png", "real.png"}));
   EXPECT_EQ(Listing(dir / "links").size(), 4u);
+}
+
+// File names may be 255 bytes long (85 Japanese characters); temporary names are shorter.
+TEST(AtomicFile, NamesAsLongAsTheSystemAllowsAreSaved) {
+  TempFolder dir;
+  std::string japanese;
+  for (int i = 0; i < 83; ++i) japanese += "画";
+  const std::string names[] = {std::string(251, 'a') + ".png", japanese + ".png"};
+  for (const std::string& name : names) {
+    ASSERT_LE(name.size(), 255u);
+    SaveImageFile(TBitmap(3, 2, TPixelFormat::pf24bit), dir / name);
+    EXPECT_EQ(LoadImageFile(dir / name).Width(), 3) << name.size();
+  }
+  EXPECT_NE(WriteError(dir / (std::string(252, 'a') + ".png"), "x").find("too long"),
+            std::string::npos);
+  EXPECT_EQ(Listing(dir.Path()).size(), 2u);
+}
+
+TEST(AtomicFile, LeftoversOfKilledWritersGoWithTheNextSaveToTheFolder) {
+  TempFolder dir;
+  const auto make = [&](const std::string& name, const std::string& text) {
+    WriteText(dir / name, text);
+    return dir / name;
+  };
+  make(".qvtmpa1b2c3", "left by a killed writer");
+  const fs::path oldEmpty = make(".qvtmp000000", "");
+  const timespec longAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ::utimensat(AT_FDCWD, oldEmpty.c_str(), longAgo, 0);
+  const fs::path busy = make(".qvtmpbusy00", "being written");
+  make(".qvtmp111111", "");  // just created by a writer that is about to lock it
+  make(".qvtmpABCDEF", "not a name of ours");
+  make(".a.png.tmp123", "not a name of ours");
+  fs::create_directory(dir / ".qvtmpfolder");
+  TFdHolder lock(::open(busy.c_str(), O_RDONLY));
+  ASSERT_EQ(::flock(lock.fd, LOCK_EX), 0);
+
+  WriteFileAtomically(dir / "a.png", Bytes("new"));
+  EXPECT_EQ(Listing(dir.Path()),
+            (std::vector<std::string>{".a.png.tmp123", ".qvtmp111111", ".qvtmpABCDEF",
+                                      ".qvtmpbusy00", ".qvtmpfolder", "a.png"}));
+}
+
+// A writer killed at any moment leaves the old file or the new one, whole, and nothing
+// else once the next save has run.
+TEST(AtomicFile, NothingIsLeftBehindByAWriterKilledMidway) {
+  TempFolder dir;
+  const fs::path target = dir / "big.bmp";
+  const std::vector<uint8_t> first(4 << 20, 'a'), second((4 << 20) + 1, 'b');
+  WriteFileAtomically(target, first);
+  std::mt19937 random(12345);
+  int leftovers = 0;
+  for (int round = 0; round < 20; ++round) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      for (int i = 0;; ++i) WriteFileAtomically(target, i % 2 ? first : second);
+    }
+    ::usleep(useconds_t(1000 + random() % 40000));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    const std::vector<uint8_t> now = ReadBytes(target);
+    EXPECT_TRUE(now == first || now == second) << "round " << round << ": " << now.size();
+    leftovers += int(Listing(dir.Path()).size()) - 1;
+    WriteFileAtomically(target, first);
+    ASSERT_EQ(Listing(dir.Path()), std::vector<std::string>{"big.bmp"}) << "round " << round;
+  }
+  RecordProperty("leftovers before the next save", leftovers);
 }
 
 }  // namespace
