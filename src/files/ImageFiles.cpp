@@ -6,10 +6,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "files/BmpCodec.h"
 #include "files/GifCodec.h"
+#include "files/ImageLimits.h"
 #include "files/JpegCodec.h"
 #include "files/PngCodec.h"
 
@@ -53,6 +55,10 @@ std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& fileName) {
   struct stat st {};
   if (::fstat(f.fd, &st) != 0) throw SystemError("cannot read", errno);
   if (!S_ISREG(st.st_mode)) throw std::runtime_error("not a regular file");
+  if (uint64_t(st.st_size) > kMaxFileBytes)
+    throw std::runtime_error("file too large: " + std::to_string(st.st_size) +
+                             " bytes exceeds the limit of " + std::to_string(kMaxFileBytes) +
+                             " bytes");
   std::vector<uint8_t> data(size_t(st.st_size));
   size_t done = 0;
   while (done < data.size()) {
@@ -128,6 +134,8 @@ TBitmap LoadImageFile(const std::filesystem::path& fileName) {
   if (format == TImageFormat::None) return TBitmap();
   try {
     return DecodeImage(ReadWholeFile(fileName), format);
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error("cannot open image file " + Quoted(fileName) + ": not enough memory");
   } catch (const std::exception& e) {
     throw std::runtime_error("cannot open image file " + Quoted(fileName) + ": " + e.what());
   }
