@@ -31,7 +31,7 @@ struct TInput {
 int ReadBytes(GifFileType* gif, GifByteType* out, int n) {
   auto* in = static_cast<TInput*>(gif->UserData);
   const size_t k = std::min(size_t(n), in->data.size() - in->pos);
-  std::memcpy(out, in->data.data() + in->pos, k);
+  if (k > 0) std::memcpy(out, in->data.data() + in->pos, k);  // an empty file has no data()
   in->pos += k;
   return int(k);
 }
