@@ -43,7 +43,7 @@ size_t Choice(const std::string& text, std::initializer_list<std::string_view> w
 // The resize dialog's Replace: Lanczos3 with support 3 into a new width x height.
 void Resize(TBitmap& image, int width, int height) {
   TBitmap source = image;
-  TBitmap target(width, height, TPixelFormat::pf24bit);
+  TBitmap target = TBitmap::Uninitialized(width, height, TPixelFormat::pf24bit);
   Resample(source, target, Lanczos3Filter, kLanczos3Support);
   image = std::move(target);
 }

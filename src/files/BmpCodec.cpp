@@ -170,7 +170,8 @@ const uint8_t* SourceRow(const TReader& r, const THeader& h, size_t rowBytes, in
 
 TBitmap DecodeMasked(const TReader& r, const THeader& h, size_t rowBytes) {
   const bool plain32 = h.bits == 32 && h.masks == std::array<uint32_t, 3>{0xFF0000, 0xFF00, 0xFF};
-  TBitmap out(h.width, h.height, h.bits == 32 ? TPixelFormat::pf32bit : TPixelFormat::pf24bit);
+  TBitmap out = TBitmap::Uninitialized(
+      h.width, h.height, h.bits == 32 ? TPixelFormat::pf32bit : TPixelFormat::pf24bit);
   const TChannel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
   const size_t outBytes = h.bits == 32 ? 4 : 3;
   for (int y = 0; y < h.height; ++y) {
@@ -206,7 +207,7 @@ TBitmap DecodeUncompressed(const TReader& r, const THeader& h) {
                           : h.bits == 8  ? TPixelFormat::pf8bit
                           : h.bits == 24 ? TPixelFormat::pf24bit
                                          : TPixelFormat::pf4bit;  // 2 and 4 bits
-  TBitmap out(h.width, h.height, pf);
+  TBitmap out = TBitmap::Uninitialized(h.width, h.height, pf);
   out.Palette() = h.palette;
   for (int y = 0; y < h.height; ++y) {
     const uint8_t* in = SourceRow(r, h, rowBytes, y);

@@ -100,7 +100,7 @@ QImage ToQImage(const TBitmap& bmp) {
 
 TBitmap FromQImage(const QImage& image) {
   const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-  TBitmap bmp(rgb.width(), rgb.height(), TPixelFormat::pfDevice);
+  TBitmap bmp = TBitmap::Uninitialized(rgb.width(), rgb.height(), TPixelFormat::pfDevice);
   for (int y = 0; y < rgb.height(); ++y) {
     uint8_t* row = bmp.ScanLine(y);
     std::memcpy(row, rgb.constScanLine(y), size_t(rgb.width()) * 4);

@@ -121,7 +121,8 @@ TBitmap DecodeGif(std::span<const uint8_t> data) {
   const ColorMapObject* global = gif->SColorMap;
   const ColorMapObject* local = gif->Image.ColorMap;
   if (!global && !local) Fail("no colour table");
-  TBitmap out(gif->SWidth, gif->SHeight, local ? TPixelFormat::pf24bit : TPixelFormat::pf8bit);
+  TBitmap out = TBitmap::Uninitialized(gif->SWidth, gif->SHeight,
+                                       local ? TPixelFormat::pf24bit : TPixelFormat::pf8bit);
   const int background = gif->SBackGroundColor;
   if (local) {
     const TColorValue bg = ColourOf(global, background);

@@ -111,7 +111,8 @@ class TDecoder {
     const bool cmyk = cinfo_.jpeg_color_space == JCS_CMYK || cinfo_.jpeg_color_space == JCS_YCCK;
     cinfo_.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
     jpeg_start_decompress(&cinfo_);
-    out_.Reset(int(cinfo_.output_width), int(cinfo_.output_height), TPixelFormat::pf24bit);
+    out_.ResetUninitialized(int(cinfo_.output_width), int(cinfo_.output_height),
+                            TPixelFormat::pf24bit);
     if (cmyk) row_.resize(size_t(cinfo_.output_width) * 4);
     while (cinfo_.output_scanline < cinfo_.output_height) {
       const int y = int(cinfo_.output_scanline);

@@ -119,12 +119,12 @@ class TDecoder {
     if (indexed) {
       ReadIndexed(int(w), int(h), depth);
     } else if (channels == 3) {
-      out_.Reset(int(w), int(h), TPixelFormat::pf24bit);
+      out_.ResetUninitialized(int(w), int(h), TPixelFormat::pf24bit);
       ReadRows(size_t(w) * 3, [&](const uint8_t* row, int y) {
         std::memcpy(out_.ScanLine(y), row, size_t(w) * 3);
       });
     } else {
-      out_.Reset(int(w), int(h), TPixelFormat::pf24bit);
+      out_.ResetUninitialized(int(w), int(h), TPixelFormat::pf24bit);
       ReadRows(size_t(w) * 4, [&](const uint8_t* in, int y) {
         uint8_t* o = out_.ScanLine(y);
         for (int64_t x = 0; x < w; ++x, in += 4, o += 3)
@@ -161,10 +161,10 @@ class TDecoder {
   }
 
   void ReadIndexed(int w, int h, int depth) {
-    out_.Reset(w, h,
-               depth == 1   ? TPixelFormat::pf1bit
-               : depth == 8 ? TPixelFormat::pf8bit
-                            : TPixelFormat::pf4bit);
+    out_.ResetUninitialized(w, h,
+                            depth == 1   ? TPixelFormat::pf1bit
+                            : depth == 8 ? TPixelFormat::pf8bit
+                                         : TPixelFormat::pf4bit);
     png_colorp pal = nullptr;
     int count = 0;
     png_get_PLTE(png_, info_, &pal, &count);

@@ -226,7 +226,7 @@ void ResampleWith(TKernelSet set, TBitmap& source, TBitmap& destination, TFilter
                        {source, cols, spans, maxTaps, kernels}};
   ConvertTo24Bit(source);
   if (destination.PixelFormat() != TPixelFormat::pf24bit)
-    destination.Reset(dw, dh, TPixelFormat::pf24bit);  // every pixel is written below
+    destination.ResetUninitialized(dw, dh, TPixelFormat::pf24bit);  // every pixel is written below
 
   const size_t bytes = size_t(dw) * 3;
   SplitInTwo(dh, twoThreads, [&](int y0, int y1) {

@@ -52,7 +52,7 @@ void ReversePacked(uint8_t* row, int width, int bits, std::vector<uint8_t>& cell
 void RotatePixels24(const TBitmap& src, TBitmap& dst, TRotation dir) {
   Require24(src, "RotatePixels24");
   const int w = src.Width(), h = src.Height();
-  dst.Reset(h, w, TPixelFormat::pf24bit);
+  dst.ResetUninitialized(h, w, TPixelFormat::pf24bit);
   // dst(i, j) = src(w - 1 - j, i) turning left, src(j, h - 1 - i) turning right.
   for (int j0 = 0; j0 < w; j0 += kTile)
     for (int i0 = 0; i0 < h; i0 += kTile) {

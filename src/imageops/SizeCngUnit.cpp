@@ -131,7 +131,9 @@ void TSizeChange::PreviewSize() {
 
 quorv::TBitmap TSizeChange::Resampled() {
   // A target below one pixel is refused by Resample before anything changes.
-  quorv::TBitmap result(std::max(0, PictWidth->Value()), std::max(0, PictHeight->Value()));
+  quorv::TBitmap result =
+      quorv::TBitmap::Uninitialized(std::max(0, PictWidth->Value()),
+                                    std::max(0, PictHeight->Value()), quorv::TPixelFormat::pf24bit);
   quorv::Resample(Bmp, result, quorv::Lanczos3Filter, quorv::kLanczos3Support);
   return result;
 }

@@ -15,7 +15,7 @@ TRect IntersectRect(const TRect& a, const TRect& b) {
 
 TBitmap BlackGrabBitmap(const TRect& r) {
   if (IsRectEmpty(r)) return TBitmap(0, 0, TPixelFormat::pfDevice);
-  TBitmap b(r.Width(), r.Height(), TPixelFormat::pfDevice);
+  TBitmap b = TBitmap::Uninitialized(r.Width(), r.Height(), TPixelFormat::pfDevice);
   std::memset(b.Bits(), 0, b.ByteSize());
   return b;
 }

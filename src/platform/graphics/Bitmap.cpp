@@ -1,8 +1,13 @@
 #include "platform/graphics/Bitmap.h"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace quorv {
 
@@ -27,6 +32,91 @@ bool IsIndexed(TPixelFormat pf) {
   return pf == TPixelFormat::pf1bit || pf == TPixelFormat::pf4bit || pf == TPixelFormat::pf8bit;
 }
 
+namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
+
+// Maps size bytes (rounded up to whole huge pages) at a huge-page boundary.
+uint8_t* MapHuge(size_t size, size_t& mapped) {
+  mapped = (size + kHugePage - 1) & ~(kHugePage - 1);
+  const size_t span = mapped + kHugePage;
+  void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const uintptr_t start = uintptr_t(raw);
+  const uintptr_t aligned = (start + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+  if (aligned > start) munmap(raw, aligned - start);
+  const uintptr_t end = start + span;
+  if (end > aligned + mapped)
+    munmap(reinterpret_cast<void*>(aligned + mapped), end - aligned - mapped);
+  madvise(reinterpret_cast<void*>(aligned), mapped, MADV_HUGEPAGE);  // advice only
+  return reinterpret_cast<uint8_t*>(aligned);
+}
+
+}  // namespace
+
+TPixelBuffer::TPixelBuffer(const TPixelBuffer& other) {
+  Allocate(other.size_);
+  if (size_ != 0) std::memcpy(data_, other.data_, size_);
+}
+
+TPixelBuffer::TPixelBuffer(TPixelBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      mapped_(std::exchange(other.mapped_, 0)) {}
+
+TPixelBuffer& TPixelBuffer::operator=(const TPixelBuffer& other) {
+  if (this == &other) return *this;
+  if (size_ == other.size_) {  // same size: the memory is reused
+    if (size_ != 0) std::memcpy(data_, other.data_, size_);
+  } else {
+    *this = TPixelBuffer(other);
+  }
+  return *this;
+}
+
+TPixelBuffer& TPixelBuffer::operator=(TPixelBuffer&& other) noexcept {
+  if (this != &other) {
+    Release();
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    mapped_ = std::exchange(other.mapped_, 0);
+  }
+  return *this;
+}
+
+TPixelBuffer::~TPixelBuffer() { Release(); }
+
+void TPixelBuffer::Release() noexcept {
+  if (mapped_ != 0)
+    munmap(data_, mapped_);
+  else
+    std::free(data_);
+  data_ = nullptr;
+  size_ = 0;
+  mapped_ = 0;
+}
+
+void TPixelBuffer::Allocate(size_t size) {
+  if (size == size_) return;
+  Release();
+  if (size == 0) return;
+  size_t mapped = 0;
+  uint8_t* p = nullptr;
+  if (size >= kHugePage) {
+    p = MapHuge(size, mapped);
+  } else {
+    p = static_cast<uint8_t*>(std::malloc(size));
+    if (p == nullptr) throw std::bad_alloc();
+  }
+  data_ = p;
+  size_ = size;
+  mapped_ = mapped;
+}
+
+bool operator==(const TPixelBuffer& a, const TPixelBuffer& b) {
+  return a.size_ == b.size_ && (a.size_ == 0 || std::memcmp(a.data_, b.data_, a.size_) == 0);
+}
+
 size_t RowStride(int width, TPixelFormat pf) {
   const size_t bits = size_t(width) * size_t(BitsPerPixel(pf));
   return ((bits + 31) / 32) * 4;
@@ -34,7 +124,18 @@ size_t RowStride(int width, TPixelFormat pf) {
 
 TBitmap::TBitmap(int width, int height, TPixelFormat pf) { Reset(width, height, pf); }
 
+TBitmap TBitmap::Uninitialized(int width, int height, TPixelFormat pf) {
+  TBitmap b;
+  b.ResetUninitialized(width, height, pf);
+  return b;
+}
+
 void TBitmap::Reset(int width, int height, TPixelFormat pf) {
+  ResetUninitialized(width, height, pf);
+  if (data_.size() != 0) std::memset(data_.data(), IsIndexed(pf) ? 0 : 0xFF, data_.size());
+}
+
+void TBitmap::ResetUninitialized(int width, int height, TPixelFormat pf) {
   if (width < 0 || height < 0)
     throw std::invalid_argument("invalid bitmap size " + std::to_string(width) + " x " +
                                 std::to_string(height));
@@ -46,8 +147,14 @@ void TBitmap::Reset(int width, int height, TPixelFormat pf) {
   height_ = height;
   pf_ = pf;
   stride_ = RowStride(width, pf);
-  data_.assign(stride_ * size_t(height), IsIndexed(pf) ? uint8_t(0) : uint8_t(0xFF));
+  data_.Allocate(stride_ * size_t(height));
   if (!IsIndexed(pf)) palette_.clear();
+  // Row padding, including the spare bits of a partly used last byte, gets the value
+  // Reset gives it, so that files and comparisons never see leftover memory.
+  const size_t full = size_t(width) * size_t(BitsPerPixel(pf)) / 8;
+  const int fill = IsIndexed(pf) ? 0 : 0xFF;
+  if (full < stride_)
+    for (int y = 0; y < height; ++y) std::memset(ScanLine(y) + full, fill, stride_ - full);
 }
 
 uint32_t TBitmap::GetValue(int x, int y) const {

@@ -7,7 +7,12 @@
 //   pf8bit / pf4bit / pf1bit: palette indexes, most significant bits first.
 // A newly sized bitmap is white: direct-colour formats get 0xFF in every byte,
 // palette formats get index 0 everywhere (callers that create palette bitmaps set
-// the palette and content they need).
+// the palette and content they need). ResetUninitialized skips the fill for callers
+// that write every pixel next; only the row padding is set there.
+//
+// Pixel memory of 2 MiB and more is mapped 2 MiB-aligned and advised for
+// transparent huge pages: a screen-sized bitmap then costs a few dozen page faults
+// instead of thousands.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +42,34 @@ constexpr uint8_t RedOf(TColorValue c) { return uint8_t(c); }
 constexpr uint8_t GreenOf(TColorValue c) { return uint8_t(c >> 8); }
 constexpr uint8_t BlueOf(TColorValue c) { return uint8_t(c >> 16); }
 
+// Pixel memory: uninitialised on allocation, copied byte for byte.
+class TPixelBuffer {
+ public:
+  TPixelBuffer() = default;
+  TPixelBuffer(const TPixelBuffer& other);
+  TPixelBuffer(TPixelBuffer&& other) noexcept;
+  TPixelBuffer& operator=(const TPixelBuffer& other);
+  TPixelBuffer& operator=(TPixelBuffer&& other) noexcept;
+  ~TPixelBuffer();
+
+  // Makes room for size bytes with undefined content; keeps the current memory
+  // when the size is unchanged. Throws std::bad_alloc.
+  void Allocate(size_t size);
+
+  uint8_t* data() { return data_; }
+  const uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+
+  friend bool operator==(const TPixelBuffer& a, const TPixelBuffer& b);
+
+ private:
+  void Release() noexcept;
+
+  uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+  size_t mapped_ = 0;  // bytes mapped for large buffers, 0 for heap memory
+};
+
 // Largest pixel count a bitmap may hold; decoders refuse larger images before
 // allocating anything.
 constexpr int64_t kMaxPixels = int64_t(1) << 28;
@@ -45,6 +78,8 @@ class TBitmap {
  public:
   TBitmap() = default;
   TBitmap(int width, int height, TPixelFormat pf = TPixelFormat::pf24bit);
+  // A bitmap whose pixels are undefined until written (see ResetUninitialized).
+  static TBitmap Uninitialized(int width, int height, TPixelFormat pf);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -57,6 +92,9 @@ class TBitmap {
   void Reset(int width, int height, TPixelFormat pf);
   // Same as Reset with the current pixel format.
   void SetSize(int width, int height) { Reset(width, height, pf_); }
+  // Same as Reset, but the pixel content is undefined (row padding as Reset sets it): for
+  // callers that write every pixel before anything reads it.
+  void ResetUninitialized(int width, int height, TPixelFormat pf);
 
   uint8_t* ScanLine(int y) { return data_.data() + size_t(y) * stride_; }
   const uint8_t* ScanLine(int y) const { return data_.data() + size_t(y) * stride_; }
@@ -81,7 +119,7 @@ class TBitmap {
   int height_ = 0;
   TPixelFormat pf_ = TPixelFormat::pf24bit;
   size_t stride_ = 0;
-  std::vector<uint8_t> data_;
+  TPixelBuffer data_;
   std::vector<TRGBQuad> palette_;
 };
 

@@ -12,7 +12,7 @@ namespace {
 // Every pixel of a palette image as its colour (an index past the palette reads as
 // black); direct-colour images are copied as B, G, R.
 TBitmap ExpandTo24(const TBitmap& src) {
-  TBitmap out(src.Width(), src.Height(), TPixelFormat::pf24bit);
+  TBitmap out = TBitmap::Uninitialized(src.Width(), src.Height(), TPixelFormat::pf24bit);
   const TPixelFormat pf = src.PixelFormat();
   std::array<TRGBQuad, 256> lut{};
   for (size_t i = 0; i < src.Palette().size() && i < lut.size(); ++i) lut[i] = src.Palette()[i];
@@ -37,7 +37,7 @@ TBitmap ExpandTo24(const TBitmap& src) {
 
 // 1 -> 4, 1 -> 8, 4 -> 8: the same indexes in wider cells, palette kept.
 TBitmap Reindex(const TBitmap& src, TPixelFormat to) {
-  TBitmap out(src.Width(), src.Height(), to);
+  TBitmap out = TBitmap::Uninitialized(src.Width(), src.Height(), to);
   out.Palette() = src.Palette();
   for (int y = 0; y < src.Height(); ++y)
     for (int x = 0; x < src.Width(); ++x) out.SetValue(x, y, src.GetValue(x, y));
@@ -65,7 +65,7 @@ void FillIndexes(TBitmap& out, IndexOf index) {
 // 24 -> 8 or 4 through the adaptive palette of the image; no dithering.
 TBitmap Quantise(const TBitmap& src, TPixelFormat to) {
   const TAdaptivePalette ap = BuildAdaptivePalette(src, to == TPixelFormat::pf8bit ? 256 : 16);
-  TBitmap out(src.Width(), src.Height(), to);
+  TBitmap out = TBitmap::Uninitialized(src.Width(), src.Height(), to);
   out.Palette() = ap.palette;
   const uint8_t* lut = ap.indexOf565.data();
   FillIndexes(out, [&](int x, int y) {
@@ -95,7 +95,7 @@ TBitmap ReduceTo4(const TBitmap& src) {
     bins.push_back(bin);
   }
   std::vector<uint8_t> table(256, 0);
-  TBitmap out(src.Width(), src.Height(), TPixelFormat::pf4bit);
+  TBitmap out = TBitmap::Uninitialized(src.Width(), src.Height(), TPixelFormat::pf4bit);
   out.Palette() = GroupColours(std::move(bins), 16, table);
   FillIndexes(out, [&](int x, int y) { return table[src.ScanLine(y)[x]]; });
   return out;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
+#include <utility>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
@@ -18,6 +20,41 @@ TEST(Bitmap, NewBitmapIsWhiteWithAlignedRows) {
   EXPECT_EQ(TBitmap(5, 1, TPixelFormat::pf24bit).Stride(), 16u);
   EXPECT_EQ(TBitmap(33, 1, TPixelFormat::pf1bit).Stride(), 8u);
   EXPECT_EQ(TBitmap(9, 1, TPixelFormat::pf4bit).Stride(), 8u);
+}
+
+TEST(Bitmap, UninitializedBitmapsHaveResetPadding) {
+  struct Case {
+    int width;
+    TPixelFormat pf;
+    size_t firstPadding;  // first byte of a row that holds no complete pixel bits
+  };
+  for (const Case& c : {Case{5, TPixelFormat::pf24bit, 15}, Case{9, TPixelFormat::pf1bit, 1},
+                        Case{3, TPixelFormat::pf4bit, 1}, Case{8, TPixelFormat::pf8bit, 8}}) {
+    TBitmap b(c.width, 4, c.pf);  // leaves non-zero bytes behind in reused memory
+    std::memset(b.Bits(), 0xA5, b.ByteSize());
+    b.ResetUninitialized(c.width, 4, c.pf);
+    for (int y = 0; y < 4; ++y)
+      for (size_t i = c.firstPadding; i < b.Stride(); ++i)
+        EXPECT_EQ(b.ScanLine(y)[i], IsIndexed(c.pf) ? 0 : 0xFF) << i;
+  }
+}
+
+TEST(Bitmap, LargeBitmapsAreHugePageAlignedAndCopyExactly) {
+  TBitmap big = TBitmap::Uninitialized(1500, 1000, TPixelFormat::pf24bit);  // 4.5 MB
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(big.Bits()) % (uintptr_t(2) << 20), 0u);
+  for (size_t i = 0; i < big.ByteSize(); ++i) big.Bits()[i] = uint8_t(i * 7 + (i >> 12));
+  TBitmap copy = big;
+  EXPECT_NE(copy.Bits(), big.Bits());
+  EXPECT_TRUE(copy == big);
+  copy.ScanLine(999)[4499] ^= 1;
+  EXPECT_FALSE(copy == big);
+  TBitmap moved = std::move(copy);
+  EXPECT_EQ(moved.ScanLine(999)[4499], uint8_t(big.ScanLine(999)[4499] ^ 1));
+  moved = big;  // same size: the memory is reused
+  EXPECT_TRUE(moved == big);
+  moved.Reset(2, 2, TPixelFormat::pf24bit);  // back to heap memory, white
+  EXPECT_EQ(moved.ColorAt(1, 1), MakeColor(255, 255, 255));
+  EXPECT_FALSE(moved == big);
 }
 
 TEST(Bitmap, RefusesHugeAndNegativeSizes) {
