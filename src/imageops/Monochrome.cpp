@@ -1,5 +1,6 @@
 #include "imageops/Monochrome.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -24,6 +25,73 @@ void MapBrightness(TBitmap& bmp, int left, int top, int right, int bottom, const
         p[0] = p[1] = p[2] = level(Brightness(p[2], p[1], p[0]));
     }
   });
+}
+
+// Fills every row of out from the same row of a direct-colour image (3 or 4 bytes
+// a pixel, B, G, R first), calling row(in, out) once a row; rows are split over the
+// two cores like MapBrightness.
+template <class Row>
+void FromDirect(const TBitmap& src, TBitmap& out, const Row& row) {
+  const bool large = int64_t(src.Width()) * int64_t(src.Height()) >= (int64_t(1) << 20);
+  SplitInTwo(src.Height(), large, [&](int from, int to) {
+    for (int y = from; y < to; ++y) row(src.ScanLine(y), out.ScanLine(y));
+  });
+}
+
+template <size_t Step>
+void GreyRow(const uint8_t* p, uint8_t* o, int width) {
+  for (int x = 0; x < width; ++x, p += Step, o += 3)
+    o[0] = o[1] = o[2] = uint8_t(Brightness(p[2], p[1], p[0]));
+}
+
+// Bits of a 1-bit row, most significant first: set where Y > threshold.
+template <size_t Step>
+void SplitRow(const uint8_t* p, uint8_t* o, int width, int threshold) {
+  for (int x = 0; x < width; x += 8, ++o) {
+    const int n = std::min(8, width - x);
+    unsigned bits = 0;
+    for (int i = 0; i < n; ++i, p += Step)
+      bits |= unsigned(Brightness(p[2], p[1], p[0]) > threshold) << (7 - i);
+    *o = uint8_t(bits);
+  }
+}
+
+// The grey scale of a direct-colour image as a new 24-bit image, in one pass.
+TBitmap GreyOfDirect(const TBitmap& src) {
+  const int w = src.Width();
+  TBitmap out = TBitmap::Uninitialized(w, src.Height(), TPixelFormat::pf24bit);
+  if (src.PixelFormat() == TPixelFormat::pf24bit) {
+    out.Palette() = src.Palette();
+    FromDirect(src, out, [w](const uint8_t* p, uint8_t* o) { GreyRow<3>(p, o, w); });
+  } else {
+    FromDirect(src, out, [w](const uint8_t* p, uint8_t* o) { GreyRow<4>(p, o, w); });
+  }
+  return out;
+}
+
+// Y > threshold as white in a new 1-bit black-and-white image, in one pass.
+TBitmap SplitOfDirect(const TBitmap& src, int threshold) {
+  const int w = src.Width();
+  TBitmap out = TBitmap::Uninitialized(w, src.Height(), TPixelFormat::pf1bit);
+  out.Palette() = {TRGBQuad{0, 0, 0, 0}, TRGBQuad{255, 255, 255, 0}};
+  if (src.PixelFormat() == TPixelFormat::pf24bit)
+    FromDirect(src, out, [&](const uint8_t* p, uint8_t* o) { SplitRow<3>(p, o, w, threshold); });
+  else
+    FromDirect(src, out, [&](const uint8_t* p, uint8_t* o) { SplitRow<4>(p, o, w, threshold); });
+  return out;
+}
+
+int ThresholdOf(TMonoCommand command) {
+  switch (command) {
+    case TMonoCommand::OcrDark:
+      return 220;
+    case TMonoCommand::OcrNormal:
+      return 190;
+    case TMonoCommand::OcrLite:
+      return 170;
+    default:
+      return -1;
+  }
 }
 
 }  // namespace
@@ -80,14 +148,20 @@ std::optional<TMonoCommand> MonoCommandForCaption(std::string_view caption) {
 }
 
 void ApplyMonochrome(TBitmap& image, TMonoCommand command) {
+  // Direct-colour images go straight from the source pixels to the result.
+  const int threshold = ThresholdOf(command);
+  if (!IsIndexed(image.PixelFormat()) && command == TMonoCommand::Grayscale) {
+    image = GreyOfDirect(image);
+    return;
+  }
+  if (!IsIndexed(image.PixelFormat()) && threshold >= 0) {
+    image = SplitOfDirect(image, threshold);
+    return;
+  }
   TNkDIB dib(image);
   const TNkPixelFormat former = dib.PixelFormat();
   dib.SetPixelFormat(TNkPixelFormat::nkPf24Bit);
   const int right = dib.Width() - 1, bottom = dib.Height() - 1;
-  const auto threshold = [&](int t) {
-    ThresholdPixels(dib, 0, 0, right, bottom, t);
-    dib.SetPixelFormat(TNkPixelFormat::nkPf1Bit);
-  };
   switch (command) {
     case TMonoCommand::Grayscale:
       GrayscalePixels(dib, 0, 0, right, bottom);
@@ -101,13 +175,10 @@ void ApplyMonochrome(TBitmap& image, TMonoCommand command) {
       dib.SetPixelFormat(TNkPixelFormat::nkPf1Bit);
       break;
     case TMonoCommand::OcrDark:
-      threshold(220);
-      break;
     case TMonoCommand::OcrNormal:
-      threshold(190);
-      break;
     case TMonoCommand::OcrLite:
-      threshold(170);
+      ThresholdPixels(dib, 0, 0, right, bottom, threshold);
+      dib.SetPixelFormat(TNkPixelFormat::nkPf1Bit);
       break;
   }
   image = std::move(dib.Bitmap());

@@ -184,6 +184,54 @@ TEST(ApplyMonochrome, GreyKeepsTheDepth) {
   EXPECT_TRUE(same == bw);
 }
 
+// The whole-image commands as the pixel routines give them: a 24-bit copy changed
+// in place, then the split turned into 1 bit.
+TBitmap RefCommand(const TBitmap& image, TMonoCommand command, int threshold) {
+  TNkDIB dib(image);
+  const int r = dib.Width() - 1, b = dib.Height() - 1;
+  if (command == TMonoCommand::Grayscale) {
+    GrayscalePixels(dib, 0, 0, r, b);
+  } else {
+    ThresholdPixels(dib, 0, 0, r, b, threshold);
+    dib.SetPixelFormat(TNkPixelFormat::nkPf1Bit);
+  }
+  return dib.Bitmap();
+}
+
+TEST(ApplyMonochrome, DirectColourMatchesThePixelRoutines) {
+  struct Case {
+    TMonoCommand command;
+    int threshold;
+  };
+  const Case cases[] = {{TMonoCommand::Grayscale, 0},
+                        {TMonoCommand::OcrDark, 220},
+                        {TMonoCommand::OcrNormal, 190},
+                        {TMonoCommand::OcrLite, 170}};
+  std::mt19937 rng(59);
+  for (int round = 0; round < 16; ++round) {
+    // The last rounds are large enough for the rows to be split over two threads.
+    const bool large = round >= 14;
+    const int w = large ? 1100 + round : RandomInt(rng, 1, 37);
+    const int h = large ? 1000 : RandomInt(rng, 1, 9);
+    for (TPixelFormat pf : {TPixelFormat::pf24bit, TPixelFormat::pf32bit, TPixelFormat::pfDevice}) {
+      TBitmap src = RandomBitmap(w, h, pf, rng);
+      if (round % 4 == 1) {  // mostly near the thresholds
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) {
+            const uint8_t v = uint8_t(RandomInt(rng, 165, 225));
+            src.SetValue(x, y, MakeColor(v, uint8_t(v + RandomInt(rng, 0, 1)), v));
+          }
+      }
+      for (const Case& c : cases) {
+        TBitmap fast = src;
+        ApplyMonochrome(fast, c.command);
+        EXPECT_TRUE(fast == RefCommand(src, c.command, c.threshold))
+            << w << "x" << h << " format " << int(pf) << " command " << int(c.command);
+      }
+    }
+  }
+}
+
 TEST(ApplyMonochrome, CaptionsChooseTheCommand) {
   EXPECT_EQ(MonoCommandForCaption("グレースケール(&G)"), TMonoCommand::Grayscale);
   EXPECT_EQ(MonoCommandForCaption("ディザリング(&Z)"), TMonoCommand::Dither);
