@@ -7,11 +7,29 @@
 #include <stdexcept>
 #include <vector>
 
+#include "files/ImageFiles.h"
 #include "platform/graphics/Canvas.h"
 
 namespace quorv {
 
 namespace {
+
+struct StandardType {
+  const char* format;
+  const char* mimeType;
+  TImageFormat decoder;
+};
+constexpr StandardType kStandardTypes[] = {{"JFIF", "image/jpeg", TImageFormat::Jpeg},
+                                           {"PNG", "image/png", TImageFormat::Png},
+                                           {"GIF", "image/gif", TImageFormat::Gif}};
+
+// The first standard picture type the data holds, if any.
+const StandardType* PictureBytesIn(const QMimeData* data) {
+  if (!data) return nullptr;
+  for (const StandardType& t : kStandardTypes)
+    if (data->hasFormat(t.mimeType)) return &t;
+  return nullptr;
+}
 
 // Registered format names; the id of a name is its index + 1.
 std::vector<QString>& RegisteredNames() {
@@ -42,22 +60,39 @@ void CopyBitmapToClipboard(const TBitmap& bmp) {
   QApplication::clipboard()->setMimeData(data);
 }
 
+QString StandardImageType(const QString& formatName) {
+  for (const StandardType& t : kStandardTypes)
+    if (formatName == t.format) return t.mimeType;
+  return {};
+}
+
 void CopyBytesToClipboard(int formatId, std::span<const uint8_t> bytes) {
+  const QString name = ClipboardFormatName(formatId);
+  const QByteArray payload(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
   auto* data = new QMimeData;
-  data->setData(ClipboardFormatName(formatId),
-                QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+  data->setData(name, payload);
+  if (const QString type = StandardImageType(name); !type.isEmpty()) data->setData(type, payload);
   QApplication::clipboard()->setMimeData(data);
 }
 
 bool ClipboardHasBitmap() {
   const QMimeData* data = QApplication::clipboard()->mimeData();
-  return data && data->hasImage();
+  return data && (data->hasImage() || PictureBytesIn(data));
 }
 
+// What Qt offers as an image is taken as Qt decodes it; picture bytes that Qt does
+// not see as an image (our own copies under a standard type) go through the
+// program's decoders.
 TBitmap ClipboardBitmap() {
   const QMimeData* data = QApplication::clipboard()->mimeData();
-  const QImage image =
-      data && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
+  QImage image = data && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
+  if (image.isNull()) {
+    if (const StandardType* t = PictureBytesIn(data)) {
+      const QByteArray bytes = data->data(t->mimeType);
+      const auto* first = reinterpret_cast<const uint8_t*>(bytes.constData());
+      image = ToQImage(DecodeImage({first, size_t(bytes.size())}, t->decoder));
+    }
+  }
   if (image.isNull()) throw std::runtime_error(kUnsupportedClipboardFormat.toStdString());
   return FromQImage(image);
 }
