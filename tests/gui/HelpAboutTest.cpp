@@ -112,7 +112,8 @@ void HelpAboutTest::aboutBox() {
     ran = true;
     auto& about = dynamic_cast<TAbout&>(d);
     [&] {
-      QCOMPARE(about.size(), QSize(251, 134));
+      QCOMPARE(about.height(), 134);
+      QVERIFY(about.width() >= 251);
       QVERIFY(about.windowFlags() & Qt::WindowStaysOnTopHint);
       QCOMPARE(about.parentWidget(), static_cast<QWidget*>(form));
       QCOMPARE(about.Label1->text(), QString("Quorvane Lite"));
@@ -124,6 +125,11 @@ void HelpAboutTest::aboutBox() {
       QCOMPARE(about.URLLink1->text(), QString("mailto:support@quorvane.example.org"));
       QCOMPARE(about.URLLink1->pos(), QPoint(44, 77));
       QVERIFY(about.URLLink1->width() >= 160);
+      // The whole address shows, inside the box.
+      QVERIFY(about.URLLink1->width() >=
+              about.URLLink1->fontMetrics().horizontalAdvance(about.URLLink1->text()));
+      QVERIFY(about.rect().contains(about.URLLink1->geometry()));
+      QVERIFY(about.rect().contains(about.Button1->geometry()));
       QCOMPARE(about.Button1->text(), QString("&OK"));
       QVERIFY(about.Button1->isDefault());
     }();
