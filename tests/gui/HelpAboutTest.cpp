@@ -11,6 +11,7 @@
 #include "GuiTestSupport.h"
 #include "ImageWindowTestSupport.h"
 #include "UrlRecorder.h"
+#include "capture/DesktopUnit.h"
 #include "controls/URLLink.h"
 #include "help/AboutUnit.h"
 #include "help/ChmHelp.h"
@@ -77,7 +78,8 @@ void Touch(const QString& path) {
 
 }  // namespace
 
-// An installed program finds its help under share/, a built one beside itself.
+// An installed program finds its help under share/ and its hook library under lib/,
+// a built one both beside itself.
 void HelpAboutTest::helpFileFoundBesideOrInstalled() {
   QTemporaryDir dir;
   const QString exe = dir.filePath("usr/bin/quorvmini");
