@@ -1,13 +1,17 @@
 #include "files/Clipboard.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
+#include <QImageReader>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
 
 #include "files/ImageFiles.h"
+#include "files/ImageLimits.h"
 #include "platform/graphics/Canvas.h"
 
 namespace quorv {
@@ -35,6 +39,22 @@ const StandardType* PictureBytesIn(const QMimeData* data) {
 std::vector<QString>& RegisteredNames() {
   static std::vector<QString> names;
   return names;
+}
+
+// Decodes the bytes of an image file from the clipboard; a null image when Qt cannot read
+// them. Pictures above the program's pixel limit are refused with its message.
+QImage DecodeClipboardImage(QByteArray bytes) {
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer);
+  const QSize size = reader.size();
+  if (!size.isValid()) return QImage();
+  CheckImageSize(size.width(), size.height());
+  // Up to 8 bytes a pixel (16-bit RGBA) for a picture at the pixel limit.
+  const int limit = QImageReader::allocationLimit();
+  QImageReader::setAllocationLimit(int(kMaxPixels * 8 >> 20));
+  const QImage image = reader.read();
+  QImageReader::setAllocationLimit(limit);
+  return image;
 }
 
 }  // namespace
@@ -80,19 +100,29 @@ bool ClipboardHasBitmap() {
   return data && (data->hasImage() || PictureBytesIn(data));
 }
 
-// What Qt offers as an image is taken as Qt decodes it; picture bytes that Qt does
-// not see as an image (our own copies under a standard type) go through the
-// program's decoders.
 TBitmap ClipboardBitmap() {
   const QMimeData* data = QApplication::clipboard()->mimeData();
-  QImage image = data && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
-  if (image.isNull()) {
+  // Picture bytes that Qt does not see as an image (this program's own copies under a
+  // standard type) go through the program's decoders.
+  if (data && !data->hasImage()) {
     if (const StandardType* t = PictureBytesIn(data)) {
       const QByteArray bytes = data->data(t->mimeType);
       const auto* first = reinterpret_cast<const uint8_t*>(bytes.constData());
-      image = ToQImage(DecodeImage({first, size_t(bytes.size())}, t->decoder));
+      const TBitmap picture = DecodeImage({first, size_t(bytes.size())}, t->decoder);
+      if (!picture.Empty()) return FromQImage(ToQImage(picture));
     }
   }
+  if (!data || !data->hasImage())
+    throw std::runtime_error(kUnsupportedClipboardFormat.toStdString());
+  // Another program's picture arrives as the bytes of an image file. Qt would refuse to
+  // decode one above its own allocation limit, so the program decodes it up to its own.
+  QStringList formats = data->formats().filter(QRegularExpression("^image/"));
+  if (formats.removeOne("image/png")) formats.prepend("image/png");
+  for (const QString& format : formats) {
+    const QImage image = DecodeClipboardImage(data->data(format));
+    if (!image.isNull()) return FromQImage(image);
+  }
+  const QImage image = qvariant_cast<QImage>(data->imageData());
   if (image.isNull()) throw std::runtime_error(kUnsupportedClipboardFormat.toStdString());
   return FromQImage(image);
 }

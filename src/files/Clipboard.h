@@ -43,8 +43,10 @@ void CopyBytesToClipboard(int formatId, std::span<const uint8_t> bytes);
 // The clipboard offers an image, or picture bytes under a standard type (a
 // registered format alone does not count).
 bool ClipboardHasBitmap();
-// The clipboard's image as a device-format bitmap. Throws std::runtime_error with
-// kUnsupportedClipboardFormat when the clipboard holds no image, and the decoder's
+// The clipboard's image as a device-format bitmap, up to the program's pixel limit
+// (kMaxPixels), also where that is beyond Qt's own image size limit. Throws
+// std::runtime_error with kUnsupportedClipboardFormat when the clipboard holds no image,
+// with the decoders' "image too large" message above the limit, and with the decoder's
 // message for picture bytes that do not decode.
 TBitmap ClipboardBitmap();
 
