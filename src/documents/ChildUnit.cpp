@@ -84,6 +84,13 @@ void TChildForm::DoUndo() {
   if (MainForm) MainForm->SetUndoEnabled(false);
 }
 
+void TChildForm::ReplaceImage(const quorv::TBitmap& image, TUndoCopy undo) {
+  if (undo == TUndoCopy::Take) SetUndo();
+  Image1->SetBitmap(image);
+  FitImageToBitmap();
+  Modified = true;
+}
+
 // --- closing ---
 
 bool TChildForm::FormCloseQuery() {

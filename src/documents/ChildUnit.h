@@ -44,6 +44,12 @@ class TChildForm : public QMdiSubWindow {
   void SetUndo();
   void DoUndo();
 
+  // Whether ReplaceImage takes the undo copy itself or the caller took it before.
+  enum class TUndoCopy { Take, Taken };
+  // Replaces the picture as one undoable edit: the undo copy (unless already
+  // taken), the new bitmap shown at 1:1, and the window counted as changed.
+  void ReplaceImage(const quorv::TBitmap& image, TUndoCopy undo = TUndoCopy::Take);
+
   // The outline shown over the image (pixels covered, inclusive), if any.
   std::optional<QRect> Outline() const { return outline_; }
 

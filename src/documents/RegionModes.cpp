@@ -129,9 +129,9 @@ void TChildForm::CreateMosaic() {
     return;
   }
   SetUndo();
-  quorv::MosaicRegion(Image1->Bitmap(), SX, SY, w, h, quorv::TMosaicKind(MosaicKind));
-  Image1->Changed();
-  Modified = true;
+  quorv::TBitmap result = Image1->Bitmap();
+  quorv::MosaicRegion(result, SX, SY, w, h, quorv::TMosaicKind(MosaicKind));
+  ReplaceImage(result, TUndoCopy::Taken);
 }
 
 void TChildForm::SetOutline(std::optional<QRect> outline) {

@@ -58,7 +58,6 @@ void TMainForm::MenuPaintClick() {
   }
   work = quorv::LoadImageFile(file);
   std::filesystem::remove(file);
-  window->Image1->SetBitmap(work);
-  window->FitImageToBitmap();
-  window->Modified = true;
+  // The undo copy was taken before the editor started.
+  window->ReplaceImage(work, TChildForm::TUndoCopy::Taken);
 }

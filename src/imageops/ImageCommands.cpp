@@ -13,21 +13,13 @@
 
 namespace {
 
-// The window shows its new image at 1:1 and counts as changed.
-void PutImage(TChildForm& child, const quorv::TBitmap& image) {
-  child.Image1->SetBitmap(image);
-  child.FitImageToBitmap();
-  child.Modified = true;
-}
-
 // Works on a copy of the active window's image; only when the work succeeded is
 // the undo copy taken and the image replaced.
 void TransformActive(TChildForm* child, const std::function<void(quorv::TBitmap&)>& work) {
   if (!child) return;
   quorv::TBitmap result = child->Image1->Bitmap();
   work(result);
-  child->SetUndo();
-  PutImage(*child, result);
+  child->ReplaceImage(result);
 }
 
 }  // namespace
@@ -95,5 +87,5 @@ void TMainForm::MenuNegaPosiClick() {
   child->SetUndo();
   quorv::TBitmap result = child->Image1->Bitmap();
   quorv::NegateImage(result);
-  PutImage(*child, result);
+  child->ReplaceImage(result, TChildForm::TUndoCopy::Taken);
 }

@@ -144,10 +144,7 @@ void TSizeChange::BtnOverwriteClick() {
   if (TargetForm) {
     try {
       const quorv::TBitmap resized = Resampled();
-      TargetForm->SetUndo();
-      TargetForm->Image1->SetBitmap(resized);
-      TargetForm->FitImageToBitmap();
-      TargetForm->Modified = true;
+      TargetForm->ReplaceImage(resized);
       replaced_ = true;
     } catch (const std::exception& e) {
       EndPreview();
