@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <exception>
 
 namespace {
 
@@ -45,4 +46,12 @@ QMessageBox::StandardButton MessageDlg(QWidget* parent, const QString& text, QMe
 
 void ShowError(QWidget* parent, const QString& message) {
   MessageDlg(parent, message, QMessageBox::Critical, QMessageBox::Ok);
+}
+
+void Guarded(QWidget* parent, const std::function<void()>& code) {
+  try {
+    code();
+  } catch (const std::exception& e) {
+    ShowError(parent, QString::fromUtf8(e.what()));
+  }
 }

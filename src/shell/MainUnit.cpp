@@ -13,7 +13,6 @@
 #include <QStatusTipEvent>
 #include <QToolBar>
 #include <QWindow>
-#include <exception>
 
 #include "documents/ChildUnit.h"
 #include "files/Clipboard.h"
@@ -123,13 +122,7 @@ void TMainForm::On(QAction* action, void (TMainForm::*handler)()) {
           [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
 }
 
-void TMainForm::Guarded(const std::function<void()>& command) {
-  try {
-    command();
-  } catch (const std::exception& e) {
-    ShowError(this, QString::fromUtf8(e.what()));
-  }
-}
+void TMainForm::Guarded(const std::function<void()>& command) { ::Guarded(this, command); }
 
 TChildForm* TMainForm::ActiveChild() const {
   return qobject_cast<TChildForm*>(MdiArea->activeSubWindow());
@@ -144,6 +137,13 @@ QList<TChildForm*> TMainForm::Children() const {
 
 TChildForm* TMainForm::AddChildForm(const quorv::TBitmap& bmp, const QString& caption) {
   auto* child = new TChildForm;
+  // The window reports to the frame; the frame's state answers its close query.
+  connect(child, &TChildForm::undoChanged, this, &TMainForm::SetUndoEnabled);
+  connect(child, &TChildForm::statusText, this, &TMainForm::SetStatusText);
+  connect(child, &TChildForm::openAsNew, this, &TMainForm::NewChildForm);
+  connect(child, &TChildForm::saveAsNeeded, this,
+          [this](TChildForm* w) { ::Guarded(w, [this, w] { MenuSaveAsClick(w); }); });
+  child->InTrayResidence = [this] { return TrayIcon; };
   child->setWindowTitle(caption);
   child->Image1->SetBitmap(bmp);
   child->FitImageToBitmap();
