@@ -10,8 +10,6 @@
 
 namespace quorv {
 
-TDeskTop* DeskTop = nullptr;
-
 TDeskTop::TDeskTop(DesktopServices& desktop, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), poll_(desktop, *this) {
   setWindowTitle(QStringLiteral("DeskTop"));

@@ -59,7 +59,4 @@ class TDeskTop : public QWidget, private TPickerHost {
   THookInit HookInitProc = nullptr;
 };
 
-// The one picker of the program, created at start by the frame.
-extern TDeskTop* DeskTop;
-
 }  // namespace quorv

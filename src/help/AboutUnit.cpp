@@ -7,8 +7,6 @@
 
 #include "controls/URLLink.h"
 #include "shell/CommandPictures.h"
-#include "shell/Dialogs.h"
-#include "shell/MainUnit.h"
 
 namespace {
 
@@ -68,9 +66,4 @@ void TAbout::FormShow() {
   const std::string version =
       quorv::GetFileVersionText(QCoreApplication::applicationFilePath().toStdString());
   Version->setText("Version " + QString::fromStdString(version));
-}
-
-void TMainForm::MenuHAboutClick() {
-  TAbout dlg(this);
-  Prompter().ShowModal(dlg);
 }

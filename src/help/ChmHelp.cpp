@@ -1,11 +1,8 @@
 #include "help/ChmHelp.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
-
-#include "shell/MainUnit.h"
 
 void ShowChmHelp(const QString& FileName) {
   if (QFileInfo::exists(FileName)) QDesktopServices::openUrl(QUrl::fromLocalFile(FileName));
@@ -16,8 +13,4 @@ QString HelpFileOf(const QString& executable) {
   const QString name = info.fileName();
   const qsizetype dot = name.lastIndexOf('.');
   return info.path() + "/" + (dot > 0 ? name.left(dot) : name) + ".chm";
-}
-
-void TMainForm::MenuHContentsClick() {
-  ShowChmHelp(HelpFileOf(QCoreApplication::applicationFilePath()));
 }

@@ -13,11 +13,10 @@
 #include "controls/SpinEdit.h"
 #include "controls/WindowPlacement.h"
 #include "documents/ChildUnit.h"
+#include "imageops/ImageCommands.h"
 #include "imageops/PictFilters.h"
 #include "shell/Dialogs.h"
-#include "shell/MainUnit.h"
-
-QPointer<TChildForm> TargetForm;
+#include "shell/Frame.h"
 
 namespace {
 
@@ -32,9 +31,10 @@ int Truncate(double v) {
 
 }  // namespace
 
-TSizeChange::TSizeChange(QWidget* owner)
-    : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint) {
+TSizeChange::TSizeChange(QWidget* owner, TFrame& frame)
+    : QDialog(owner,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      frame_(frame) {
   setObjectName("SizeChange");
   setWindowTitle("サイズ変更");
   QFont f = font();
@@ -87,7 +87,7 @@ void TSizeChange::showEvent(QShowEvent* event) {
 void TSizeChange::FormShow() {
   Bmp = quorv::TBitmap();
   replaced_ = false;
-  TargetForm = MainForm ? MainForm->ActiveChild() : nullptr;
+  TargetForm = frame_.ActiveChild();
   if (!TargetForm) return;
   const quorv::TBitmap& image = TargetForm->Image1->Bitmap();
   OrgWidth = image.Width();
@@ -159,7 +159,7 @@ void TSizeChange::BtnCopyNewClick() {
     try {
       const quorv::TBitmap resized = Resampled();
       EndPreview();
-      MainForm->NewChildForm(resized);
+      frame_.NewChildForm(resized);
     } catch (const std::exception& e) {
       EndPreview();
       ShowError(this, QString::fromUtf8(e.what()));
@@ -174,11 +174,13 @@ void TSizeChange::done(int result) {
   QDialog::done(result);
 }
 
-void TMainForm::MenuResizeClick() {
-  const auto dialog = std::make_unique<TSizeChange>(this);
+void TImageCommands::MenuResizeClick() {
+  QWidget& owner = *frame_.Window();
+  const auto dialog = std::make_unique<TSizeChange>(&owner, frame_);
   // The dialog's top right corner sits 6 pixels inside the frame's.
   PlaceFrameAt(*dialog,
-               QPoint(x() + frameGeometry().width() - FrameWidth(*dialog, *this) - 6, y() + 6),
-               *this);
+               QPoint(owner.x() + owner.frameGeometry().width() - FrameWidth(*dialog, owner) - 6,
+                      owner.y() + 6),
+               owner);
   Prompter().ShowModal(*dialog);
 }

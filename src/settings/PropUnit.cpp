@@ -1,6 +1,5 @@
 #include "settings/PropUnit.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,7 +11,6 @@
 #include "controls/HotKeyEdit.h"
 #include "settings/ShortCutText.h"
 #include "shell/Dialogs.h"
-#include "shell/MainUnit.h"
 
 namespace {
 
@@ -21,14 +19,6 @@ W* Place(W* w, const char* name, int x, int y, int width, int height) {
   w->setObjectName(name);
   w->setGeometry(x, y, width, height);
   return w;
-}
-
-quorv::TShortCut ShortCutOf(const QString& text) {
-  return quorv::TextToShortCut(text.toStdString());
-}
-
-QString TextOf(quorv::TShortCut shortCut) {
-  return QString::fromStdString(quorv::ShortCutToText(shortCut));
 }
 
 }  // namespace
@@ -91,34 +81,4 @@ void TProperties::PictEditorButtonClick() {
   }
   QString fileName;
   if (Prompter().ExecuteFileDialog(*OpenDialog1, fileName)) PictEditor->setText(fileName);
-}
-
-void TMainForm::MenuPropertyClick() {
-  TProperties dlg(this);
-  dlg.HotActive->SetHotKey(ShortCutOf(HotKeyActiveWin));
-  dlg.HotDesktop->SetHotKey(ShortCutOf(HotKeyDesktop));
-  dlg.HotActiveOn->setChecked(MenuHotActiveWin->isChecked());
-  dlg.HotDesktopOn->setChecked(MenuHotDesktop->isChecked());
-  dlg.PictEditor->setText(PictEditor);
-  if (Prompter().ShowModal(dlg) != QDialog::Accepted) return;
-
-  HotKeyActiveWin = TextOf(dlg.HotActive->HotKey());
-  HotKeyDesktop = TextOf(dlg.HotDesktop->HotKey());
-  PictEditor = dlg.PictEditor->text();
-  // Both are registered anew, also when they are switched off or unchanged.
-  HookHotKey1->Apply(0, dlg.HotActive->HotKey(), true);
-  HookHotKey1->Apply(1, dlg.HotDesktop->HotKey(), true);
-  MenuHotActiveWin->setChecked(dlg.HotActiveOn->isChecked());
-  MenuHotDesktop->setChecked(dlg.HotDesktopOn->isChecked());
-  // A hotkey switched off here leaves its capture item's shortcut as it was.
-  if (MenuHotActiveWin->isChecked()) ShowCaptureShortCut(MenuCaptActive, HotKeyActiveWin);
-  if (MenuHotDesktop->isChecked()) ShowCaptureShortCut(MenuCaptDesktop, HotKeyDesktop);
-}
-
-void TMainForm::ConnectSettingsCommands() {
-  On(MenuProperty, &TMainForm::MenuPropertyClick);
-  On(MenuPaint, &TMainForm::MenuPaintClick);
-  On(BtnPaint, &TMainForm::MenuPaintClick);
-  On(MenuHContents, &TMainForm::MenuHContentsClick);
-  On(MenuHAbout, &TMainForm::MenuHAboutClick);
 }

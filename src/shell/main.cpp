@@ -1,12 +1,10 @@
-// Program entry: the application object, the frame, the hidden window picker.
+// Program entry: the application object and the frame.
 #include <QApplication>
 #include <QMessageBox>
 #include <exception>
 #include <memory>
 
-#include "capture/DesktopUnit.h"
 #include "platform/desktop/x11/X11Desktop.h"
-#include "shell/Dialogs.h"
 #include "shell/MainUnit.h"
 
 int main(int argc, char** argv) {
@@ -23,21 +21,5 @@ int main(int argc, char** argv) {
   }
   TMainForm form(*desktop);
   form.show();
-
-  quorv::TDeskTop picker(*desktop);
-  quorv::DeskTop = &picker;
-  picker.onCaptureWindow = [&form](quorv::WindowId w) {
-    form.Guarded([&] { form.CaptureWindow(w); });
-  };
-  picker.onWarning = [&form](const QString& text) {
-    MessageDlg(&form, text, QMessageBox::Warning, QMessageBox::Ok);
-  };
-  picker.onActivateApplication = [&form] {
-    if (!form.isVisible()) return;
-    form.raise();
-    form.activateWindow();
-  };
-  const int rc = QApplication::exec();
-  quorv::DeskTop = nullptr;
-  return rc;
+  return QApplication::exec();
 }

@@ -11,6 +11,7 @@
 #include "core/capture/FakeDesktop.h"
 #include "documents/ChildUnit.h"
 #include "files/Clipboard.h"
+#include "files/ClipboardCommands.h"
 #include "files/ImageFiles.h"
 #include "shell/MainUnit.h"
 
@@ -106,7 +107,9 @@ class ClipboardCommandsTest : public QObject {
 };
 
 void ClipboardCommandsTest::formatsAreRegisteredByName() {
-  for (QAction* a : {form->MenuGIF, form->MenuJPG, form->MenuPNG}) QVERIFY(a->isEnabled());
+  for (QAction* a :
+       {FindAction(*form, "MenuGIF"), FindAction(*form, "MenuJPG"), FindAction(*form, "MenuPNG")})
+    QVERIFY(a->isEnabled());
   const int gif = quorv::RegisterClipboardFormat("GIF");
   const int jfif = quorv::RegisterClipboardFormat("JFIF");
   const int png = quorv::RegisterClipboardFormat("PNG");
@@ -132,12 +135,13 @@ void ClipboardCommandsTest::copyPlacesTheColoursAndRefreshesPaste() {
   TChildForm* w = form->NewChildForm(pic);
   Clipboard().setText("words");
   form->UpdateCommands();
-  QVERIFY(!form->MenuPaste->isEnabled());
-  (pf == TPixelFormat::pf8bit ? form->BtnCopy : form->MenuCopy)->trigger();
+  QVERIFY(!FindAction(*form, "MenuPaste")->isEnabled());
+  (pf == TPixelFormat::pf8bit ? FindAction(*form, "BtnCopy") : FindAction(*form, "MenuCopy"))
+      ->trigger();
   const QString diff = Difference(ClipboardImage(), pic);
   QVERIFY2(diff.isEmpty(), qPrintable(diff));
-  QVERIFY(form->MenuPaste->isEnabled());
-  QVERIFY(form->BtnPaste->isEnabled());
+  QVERIFY(FindAction(*form, "MenuPaste")->isEnabled());
+  QVERIFY(FindAction(*form, "BtnPaste")->isEnabled());
   QVERIFY(w->Image1->Bitmap() == pic);
 }
 
@@ -152,15 +156,15 @@ void ClipboardCommandsTest::copyWithoutAWindowOnlyRefreshesPaste_data() {
 void ClipboardCommandsTest::copyWithoutAWindowOnlyRefreshesPaste() {
   QFETCH(bool, image);
   const QImage other = ImageOf(Picture(TPixelFormat::pf24bit, 3, 2));
-  form->MenuPaste->setEnabled(!image);
-  form->BtnPaste->setEnabled(!image);
+  FindAction(*form, "MenuPaste")->setEnabled(!image);
+  FindAction(*form, "BtnPaste")->setEnabled(!image);
   if (image)
     Clipboard().setImage(other);
   else
     Clipboard().setText("words");
-  form->MenuCopyClick();
-  QCOMPARE(form->MenuPaste->isEnabled(), image);
-  QCOMPARE(form->BtnPaste->isEnabled(), image);
+  TClipboardCommands(*form).MenuCopyClick();
+  QCOMPARE(FindAction(*form, "MenuPaste")->isEnabled(), image);
+  QCOMPARE(FindAction(*form, "BtnPaste")->isEnabled(), image);
   if (image)
     QCOMPARE(ClipboardImage(), other);
   else
@@ -189,8 +193,8 @@ void ClipboardCommandsTest::copyAsPlacesExactlyTheSavedFile() {
   QTemporaryDir dir;
   const quorv::TBitmap pic = Picture(TPixelFormat::pf24bit, 40, 30);
   TChildForm* w = form->NewChildForm(pic);
-  form->MenuCopy->trigger();
-  QVERIFY(form->MenuPaste->isEnabled());
+  FindAction(*form, "MenuCopy")->trigger();
+  QVERIFY(FindAction(*form, "MenuPaste")->isEnabled());
 
   form->findChild<QAction*>(action)->trigger();
   const QMimeData* d = Clipboard().mimeData();
@@ -201,10 +205,10 @@ void ClipboardCommandsTest::copyAsPlacesExactlyTheSavedFile() {
   QCOMPARE(d->data(format), saved.readAll());
   QVERIFY(w->Image1->Bitmap() == pic);
   // The export leaves the Paste state to the next refresh, which finds no image.
-  QVERIFY(form->MenuPaste->isEnabled());
+  QVERIFY(FindAction(*form, "MenuPaste")->isEnabled());
   form->E1Click();
-  QVERIFY(!form->MenuPaste->isEnabled());
-  QVERIFY(!form->BtnPaste->isEnabled());
+  QVERIFY(!FindAction(*form, "MenuPaste")->isEnabled());
+  QVERIFY(!FindAction(*form, "BtnPaste")->isEnabled());
 }
 
 void ClipboardCommandsTest::pasteOpensUntitledWindowsOnTheSharedCounter() {
@@ -212,8 +216,8 @@ void ClipboardCommandsTest::pasteOpensUntitledWindowsOnTheSharedCounter() {
   QCOMPARE(form->NewChildForm(Picture(TPixelFormat::pfDevice))->windowTitle(), QString("新規1"));
   Clipboard().setImage(ImageOf(pasted));
   form->E1Click();
-  QVERIFY(form->BtnPaste->isEnabled());
-  form->MenuPaste->trigger();
+  QVERIFY(FindAction(*form, "BtnPaste")->isEnabled());
+  FindAction(*form, "MenuPaste")->trigger();
   TChildForm* w = form->ActiveChild();
   QCOMPARE(form->Children().size(), 2);
   QCOMPARE(w->windowTitle(), QString("新規2"));
@@ -228,7 +232,7 @@ void ClipboardCommandsTest::pasteOpensUntitledWindowsOnTheSharedCounter() {
 void ClipboardCommandsTest::pasteWorksWithoutAnImageWindow() {
   Clipboard().setImage(ImageOf(Picture(TPixelFormat::pf24bit, 1, 1)));
   form->E1Click();
-  form->BtnPaste->trigger();
+  FindAction(*form, "BtnPaste")->trigger();
   QCOMPARE(form->Children().size(), 1);
   QCOMPARE(form->ActiveChild()->windowTitle(), QString("新規1"));
   QCOMPARE(form->CldCount, 2);
@@ -256,14 +260,14 @@ void ClipboardCommandsTest::pasteWithoutAnImageReportsAndOpensNothing() {
     Clipboard().clear();
   }
   prompts->messageAnswers = {QMessageBox::Ok};
-  form->MenuPaste->trigger();
+  FindAction(*form, "MenuPaste")->trigger();
   QCOMPARE(prompts->messages.size(), 1);
   QCOMPARE(prompts->messages[0].text, QString("サポートされていないクリップボード形式です"));
   QCOMPARE(prompts->messages[0].icon, QMessageBox::Critical);
   QCOMPARE(form->Children().size(), 0);
   QCOMPARE(form->CldCount, 1);
   form->E1Click();
-  QVERIFY(!form->MenuPaste->isEnabled());
+  QVERIFY(!FindAction(*form, "MenuPaste")->isEnabled());
 }
 
 QTEST_MAIN(ClipboardCommandsTest)

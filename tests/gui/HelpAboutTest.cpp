@@ -67,13 +67,13 @@ void HelpAboutTest::contentsOpensHelpFileBesideExecutable() {
   UrlRecorder recorder({"file"});
   const QString help = HelpFileOf(QCoreApplication::applicationFilePath());
   QFile::remove(help);
-  form->MenuHContents->trigger();
+  FindAction(*form, "MenuHContents")->trigger();
   QVERIFY(recorder.opened.isEmpty());  // missing: nothing, and no message
 
   QFile f(help);
   QVERIFY(f.open(QIODevice::WriteOnly));
   f.close();
-  form->MenuHContents->trigger();
+  FindAction(*form, "MenuHContents")->trigger();
   QFile::remove(help);
   QCOMPARE(recorder.opened, QList<QUrl>{QUrl::fromLocalFile(help)});
   QVERIFY(prompter->messages.isEmpty());
@@ -131,7 +131,7 @@ void HelpAboutTest::aboutBox() {
     [&] { QVERIFY(!about.isVisible()); }();
     return about.result();
   });
-  form->MenuHAbout->trigger();
+  FindAction(*form, "MenuHAbout")->trigger();
   QVERIFY(ran);
 }
 
