@@ -20,6 +20,7 @@ TCaptureCommands::TCaptureCommands(TFrame& frame)
   DeskTop_->onWarning = [this](const QString& text) {
     MessageDlg(frame_.Window(), text, QMessageBox::Warning, QMessageBox::Ok);
   };
+  DeskTop_->onError = [this](const QString& text) { frame_.ShowError(text); };
   DeskTop_->onActivateApplication = [this] {
     QWidget* w = frame_.Window();
     if (!w->isVisible()) return;

@@ -29,6 +29,8 @@ class TDeskTop : public QWidget, private TPickerHost {
   std::function<void(WindowId)> onCaptureWindow;
   // Shows a warning message box with one OK button.
   std::function<void(const QString& text)> onWarning;
+  // Shows an error that ended picking (the screen could not be read, ...).
+  std::function<void(const QString& text)> onError;
   // Makes the application's window active and brings it to the foreground.
   std::function<void()> onActivateApplication;
   // The hook library; quorvhook.so in the executable's folder unless set.

@@ -31,7 +31,9 @@ TChildForm::TChildForm(QWidget* parent) : QMdiSubWindow(parent) {
   Image1->onMouseUp = [this](Qt::MouseButton b, QPoint p) {
     Guarded(window(), [&] { FormMouseUp(b, p.x(), p.y()); });
   };
-  Image1->onMouseMove = [this](QPoint p) { FormMouseMove(p.x(), p.y()); };
+  Image1->onMouseMove = [this](QPoint p) {
+    Guarded(window(), [&] { FormMouseMove(p.x(), p.y()); });
+  };
   Image1->onPaintOverlay = [this](QPainter& painter) { PaintOutline(painter); };
   PlaceImage1();
   ScrollBox1->setWidget(imageHost_);

@@ -7,6 +7,7 @@
 
 #include "controls/URLLink.h"
 #include "shell/CommandPictures.h"
+#include "shell/Dialogs.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TAbout::TAbout(QWidget* parent) : QDialog(parent) {
 }
 
 void TAbout::showEvent(QShowEvent* event) {
-  FormShow();
+  Guarded(this, [this] { FormShow(); });
   QDialog::showEvent(event);
 }
 

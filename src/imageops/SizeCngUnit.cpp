@@ -71,9 +71,13 @@ TSizeChange::TSizeChange(QWidget* owner, TFrame& frame)
   BtnCancel->setGeometry(173, 52, 75, 25);
   BtnCancel->setDefault(true);
 
-  connect(PictScale, &TSpinEdit::Change, this, &TSizeChange::PictScaleChange);
-  connect(PictWidth, &TSpinEdit::Change, this, &TSizeChange::PictWidthChange);
-  connect(PictHeight, &TSpinEdit::Change, this, &TSizeChange::PictHeightChange);
+  auto onChange = [this](TSpinEdit* box, void (TSizeChange::*handler)()) {
+    connect(box, &TSpinEdit::Change, this,
+            [this, handler] { Guarded(this, [this, handler] { (this->*handler)(); }); });
+  };
+  onChange(PictScale, &TSizeChange::PictScaleChange);
+  onChange(PictWidth, &TSizeChange::PictWidthChange);
+  onChange(PictHeight, &TSizeChange::PictHeightChange);
   connect(BtnCopyNew, &QPushButton::clicked, this, &TSizeChange::BtnCopyNewClick);
   connect(BtnOverwrite, &QPushButton::clicked, this, &TSizeChange::BtnOverwriteClick);
   connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -81,7 +85,7 @@ TSizeChange::TSizeChange(QWidget* owner, TFrame& frame)
 
 void TSizeChange::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous()) Guarded(this, [this] { FormShow(); });
 }
 
 void TSizeChange::FormShow() {

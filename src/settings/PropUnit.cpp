@@ -49,7 +49,9 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   PictEditor = Place(new TEllipsesEdit(Panel1), "PictEditor", 16, 108, 273, 21);
   PictEditor->SetColor(Qt::white);
   PictEditor->SetDeactiveColor(Qt::white);
-  PictEditor->OnButtonClick = [this](TEllipsesEdit&) { PictEditorButtonClick(); };
+  PictEditor->OnButtonClick = [this](TEllipsesEdit&) {
+    Guarded(this, [this] { PictEditorButtonClick(); });
+  };
 
   Button2 = Place(new QPushButton("&OK", this), "Button2", 158, 152, 75, 25);
   Button1 = Place(new QPushButton("中止(&C)", this), "Button1", 238, 152, 75, 25);

@@ -97,11 +97,11 @@ void TMainForm::FormCreate() {
   connect(MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
     if (!updateCommandsInstalled_) return;
     if (auto* child = qobject_cast<TChildForm*>(w)) child->FormActivate();
-    UpdateCommands();
+    Guarded([this] { UpdateCommands(); });
   });
   // Any change of the active window (also the frame itself or a dialog) refreshes them.
   connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
-    if (updateCommandsInstalled_) UpdateCommands();
+    if (updateCommandsInstalled_) Guarded([this] { UpdateCommands(); });
   });
   updateCommandsInstalled_ = true;
   CldCount = 1;
@@ -284,24 +284,25 @@ void TMainForm::dropEvent(QDropEvent* event) {
   for (const QUrl& url : event->mimeData()->urls())
     if (url.isLocalFile()) files << url.toLocalFile();
   event->acceptProposedAction();
-  files_->OpenDroppedFiles(files);
+  Guarded([&] { files_->OpenDroppedFiles(files); });
 }
 
+// However the close comes (menu, title bar, window manager, session end), a failure
+// such as unwritable settings is shown and the frame stays open.
 void TMainForm::closeEvent(QCloseEvent* e) {
+  bool canClose = false;
+  Guarded([&] { canClose = CanClose(); });
+  e->setAccepted(canClose);
+}
+
+bool TMainForm::CanClose() {
   // Every image window is asked first; one refusal keeps the frame open.
   const QList<QMdiSubWindow*> order = MdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
   for (auto it = order.crbegin(); it != order.crend(); ++it) {
     auto* child = qobject_cast<TChildForm*>(*it);
-    if (child && !child->FormCloseQuery()) {
-      e->ignore();
-      return;
-    }
+    if (child && !child->FormCloseQuery()) return false;
   }
-  if (!FormCloseQuery()) {
-    e->ignore();
-    return;
-  }
-  e->accept();
+  return FormCloseQuery();
 }
 
 bool TMainForm::FormCloseQuery() {

@@ -128,6 +128,8 @@ class TMainForm : public QMainWindow, public TFrame {
   void ShowCaptureShortCut(QAction* item, const QString& hotKey);
   void BuildWindowMenuList();
   void FormCreate();
+  // Asks every image window, then the frame itself; false keeps the frame open.
+  bool CanClose();
   bool FormCloseQuery();
   bool CanOverwrite() const;
   void AppHint(const QString& hint);

@@ -5,12 +5,13 @@
 #include <memory>
 
 #include "platform/desktop/x11/X11Desktop.h"
+#include "shell/Application.h"
 #include "shell/MainUnit.h"
 
 int main(int argc, char** argv) {
   // The program stands on X11 (Wayland desktops run it through XWayland).
   qputenv("QT_QPA_PLATFORM", "xcb");
-  QApplication app(argc, argv);
+  TApplication app(argc, argv);
   QApplication::setApplicationName("Quorvane Lite");
   std::unique_ptr<quorv::X11Desktop> desktop;
   try {
