@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 
 #include "capture/CaptureCommands.h"
@@ -30,6 +31,20 @@ quorv::TShortCut ShortCutOf(const QString& text) {
 
 QString TextOf(quorv::TShortCut shortCut) {
   return QString::fromStdString(quorv::ShortCutToText(shortCut));
+}
+
+// The work areas of the screens, the primary one first.
+std::vector<quorv::TRect> WorkAreas() {
+  QList<QScreen*> screens = QGuiApplication::screens();
+  screens.removeOne(QGuiApplication::primaryScreen());
+  screens.prepend(QGuiApplication::primaryScreen());
+  std::vector<quorv::TRect> areas;
+  for (const QScreen* s : screens) {
+    if (!s) continue;
+    const QRect a = s->availableGeometry();
+    areas.push_back({a.left(), a.top(), a.left() + a.width(), a.top() + a.height()});
+  }
+  return areas;
 }
 
 }  // namespace
@@ -72,10 +87,11 @@ quorv::TWindowPlacement TMainForm::Placement() const {
 
 void TMainForm::SetPlacement(const quorv::TWindowPlacement& p) {
   // The stored rectangle is the client area's; an unchanged one (nothing stored yet)
-  // leaves the frame where it was placed, title bar included.
-  const quorv::TRect& r = p.NormalPosition;
-  if (r.Width() > 0 && r.Height() > 0 && !(r == Placement().NormalPosition))
-    setGeometry(r.left, r.top, r.Width(), r.Height());
+  // leaves the frame where it was placed, title bar included. Any other comes onto the
+  // screens of today first.
+  const std::optional<quorv::TRect> r = quorv::PlacementOnScreen(p.NormalPosition, WorkAreas());
+  if (r && !(p.NormalPosition == Placement().NormalPosition))
+    setGeometry(r->left, r->top, r->Width(), r->Height());
   if (p.ShowCmd == quorv::TWindowPlacement::ShowMaximized)
     setWindowState(Qt::WindowMaximized);
   else if (p.ShowCmd == quorv::TWindowPlacement::ShowMinimized)
