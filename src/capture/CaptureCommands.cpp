@@ -1,54 +1,59 @@
-// The frame's capture commands: active window, whole desktop, picked window.
+#include "capture/CaptureCommands.h"
+
 #include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
 #include <chrono>
 #include <thread>
 
 #include "capture/DesktopUnit.h"
-#include "capture/ScreenGrab.h"
-#include "shell/MainUnit.h"
+#include "shell/Dialogs.h"
+#include "shell/Frame.h"
 
-void TMainForm::ConnectCaptureCommands() {
-  On(MenuCaptActive, &TMainForm::MenuCaptActiveClick);
-  On(BtnCaptActive, &TMainForm::MenuCaptActiveClick);
-  On(MenuCaptDesktop, &TMainForm::MenuCaptDesktopClick);
-  On(BtnCaptDesktop, &TMainForm::MenuCaptDesktopClick);
-  On(MenuCaptSelect, &TMainForm::MenuCaptSelectClick);
-  On(BtnCaptSelect, &TMainForm::MenuCaptSelectClick);
+TCaptureCommands::TCaptureCommands(TFrame& frame)
+    : frame_(frame),
+      ScreenGrab1(frame.Desktop()),
+      DeskTop_(std::make_unique<quorv::TDeskTop>(frame.Desktop())) {
+  DeskTop_->onCaptureWindow = [this](quorv::WindowId w) {
+    Guarded(frame_.Window(), [&] { CaptureWindow(w); });
+  };
+  DeskTop_->onWarning = [this](const QString& text) {
+    MessageDlg(frame_.Window(), text, QMessageBox::Warning, QMessageBox::Ok);
+  };
+  DeskTop_->onError = [this](const QString& text) { frame_.ShowError(text); };
+  DeskTop_->onActivateApplication = [this] {
+    QWidget* w = frame_.Window();
+    if (!w->isVisible()) return;
+    w->raise();
+    w->activateWindow();
+  };
 }
 
-void TMainForm::MinimizeApplication() { setWindowState(windowState() | Qt::WindowMinimized); }
+TCaptureCommands::~TCaptureCommands() = default;
 
-void TMainForm::RestoreApplication() {
-  if (isMinimized() || !isVisible()) {
-    setWindowState(stateBeforeMinimize_);
-    show();
-  }
-  raise();
-  activateWindow();
-}
-
-void TMainForm::CaptureWithGrabber(bool activeWindow) {
+void TCaptureCommands::CaptureWithGrabber(bool activeWindow) {
   ScreenGrab1.SetActiveWindow(activeWindow);
-  MinimizeApplication();
+  frame_.MinimizeApplication();
   // Let the window manager take the frame off the screen and give the focus back,
   // then wait as the capture always has, so the screen has repainted without us.
   QApplication::processEvents();
-  desktop_.Sync();
+  frame_.Desktop().Sync();
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   const quorv::TBitmap grabbed = ScreenGrab1.Capture();
-  NewChildForm(grabbed);
-  RestoreApplication();
+  frame_.NewChildForm(grabbed);
+  frame_.RestoreApplication();
 }
 
-void TMainForm::MenuCaptActiveClick() { CaptureWithGrabber(true); }
-void TMainForm::MenuCaptDesktopClick() { CaptureWithGrabber(false); }
+void TCaptureCommands::MenuCaptActiveClick() { CaptureWithGrabber(true); }
+void TCaptureCommands::MenuCaptDesktopClick() { CaptureWithGrabber(false); }
 
-void TMainForm::MenuCaptSelectClick() {
-  quorv::DeskTop->SetCapMode(0);
-  quorv::DeskTop->resize(0, 0);
-  quorv::DeskTop->show();
+void TCaptureCommands::MenuCaptSelectClick() {
+  DeskTop_->SetCapMode(0);
+  DeskTop_->resize(0, 0);
+  DeskTop_->show();
 }
 
-void TMainForm::CaptureWindow(quorv::WindowId wnd) {
-  if (const auto grabbed = quorv::CaptureWindowBitmap(desktop_, wnd)) NewChildForm(*grabbed);
+void TCaptureCommands::CaptureWindow(quorv::WindowId wnd) {
+  if (const auto grabbed = quorv::CaptureWindowBitmap(frame_.Desktop(), wnd))
+    frame_.NewChildForm(*grabbed);
 }

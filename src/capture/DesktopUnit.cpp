@@ -9,10 +9,9 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QShowEvent>
+#include <exception>
 
 namespace quorv {
-
-TDeskTop* DeskTop = nullptr;
 
 TDeskTop::TDeskTop(DesktopServices& desktop, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), poll_(desktop, *this) {
@@ -70,7 +69,19 @@ void TDeskTop::FormShow() {
   Timer1.start(100);
 }
 
-void TDeskTop::Timer1Timer() { poll_.Timer1Timer(); }
+void TDeskTop::Timer1Timer() {
+  try {
+    poll_.Timer1Timer();
+  } catch (const std::exception& e) {
+    // Picking ends before the report, so that no further tick reports it again.
+    close();
+    const QString text = QString::fromUtf8(e.what());
+    if (onError)
+      onError(text);
+    else
+      QMessageBox::critical(nullptr, QCoreApplication::applicationName(), text);
+  }
+}
 
 void TDeskTop::StopTimer() { Timer1.stop(); }
 

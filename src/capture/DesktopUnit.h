@@ -29,6 +29,8 @@ class TDeskTop : public QWidget, private TPickerHost {
   std::function<void(WindowId)> onCaptureWindow;
   // Shows a warning message box with one OK button.
   std::function<void(const QString& text)> onWarning;
+  // Shows an error that ended picking (the screen could not be read, ...).
+  std::function<void(const QString& text)> onError;
   // Makes the application's window active and brings it to the foreground.
   std::function<void()> onActivateApplication;
   // The hook library; HookLibraryOf the executable's folder unless set.
@@ -62,8 +64,5 @@ class TDeskTop : public QWidget, private TPickerHost {
 // The picker's hook library for a program in programFolder: quorvhook.so beside it
 // (a build folder), else ../lib/quorvmini/quorvhook.so where that exists (installed).
 QString HookLibraryOf(const QString& programFolder);
-
-// The one picker of the program, created at start by the frame.
-extern TDeskTop* DeskTop;
 
 }  // namespace quorv

@@ -3,11 +3,9 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QScrollArea>
-#include <exception>
 
 #include "shell/CommandPictures.h"
 #include "shell/Dialogs.h"
-#include "shell/MainUnit.h"
 
 TChildForm::TChildForm(QWidget* parent) : QMdiSubWindow(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -28,12 +26,14 @@ TChildForm::TChildForm(QWidget* parent) : QMdiSubWindow(parent) {
   Image1->installEventFilter(this);
   // A cut or mosaic that fails is reported like any failed command.
   Image1->onMouseDown = [this](Qt::MouseButton b, QPoint p) {
-    MainForm->Guarded([&] { FormMouseDown(b, p.x(), p.y()); });
+    Guarded(window(), [&] { FormMouseDown(b, p.x(), p.y()); });
   };
   Image1->onMouseUp = [this](Qt::MouseButton b, QPoint p) {
-    MainForm->Guarded([&] { FormMouseUp(b, p.x(), p.y()); });
+    Guarded(window(), [&] { FormMouseUp(b, p.x(), p.y()); });
   };
-  Image1->onMouseMove = [this](QPoint p) { FormMouseMove(p.x(), p.y()); };
+  Image1->onMouseMove = [this](QPoint p) {
+    Guarded(window(), [&] { FormMouseMove(p.x(), p.y()); });
+  };
   Image1->onPaintOverlay = [this](QPainter& painter) { PaintOutline(painter); };
   PlaceImage1();
   ScrollBox1->setWidget(imageHost_);
@@ -63,9 +63,7 @@ void TChildForm::FitImageToBitmap() {
   Image1->resize(Image1->Bitmap().Width(), Image1->Bitmap().Height());
 }
 
-void TChildForm::FormActivate() {
-  if (MainForm) MainForm->SetUndoEnabled(CanUndo);
-}
+void TChildForm::FormActivate() { emit undoChanged(CanUndo); }
 
 bool TChildForm::IsUntitled() const { return windowTitle().startsWith(kUntitledPrefix); }
 
@@ -74,34 +72,36 @@ bool TChildForm::IsUntitled() const { return windowTitle().startsWith(kUntitledP
 void TChildForm::SetUndo() {
   UndoBmp = Image1->Bitmap();
   CanUndo = true;
-  if (MainForm) MainForm->SetUndoEnabled(true);
+  emit undoChanged(true);
 }
 
 void TChildForm::DoUndo() {
   Image1->SetBitmap(UndoBmp);
   FitImageToBitmap();
   CanUndo = false;
-  if (MainForm) MainForm->SetUndoEnabled(false);
+  emit undoChanged(false);
+}
+
+void TChildForm::ReplaceImage(const quorv::TBitmap& image, TUndoCopy undo) {
+  if (undo == TUndoCopy::Take) SetUndo();
+  Image1->SetBitmap(image);
+  FitImageToBitmap();
+  Modified = true;
 }
 
 // --- closing ---
 
 bool TChildForm::FormCloseQuery() {
   // In task-tray residence nothing is asked and nothing changes.
-  if (MainForm && MainForm->TrayIcon) return true;
+  if (InTrayResidence && InTrayResidence()) return true;
   ForceClose = true;
   if (!Modified) return true;
   const auto answer =
       MessageDlg(this, "[" + windowTitle() + "] は保存されていません.保存しますか?",
                  QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort);
   if (answer == QMessageBox::Yes) {
-    try {
-      MainForm->MenuSaveAsClick(this);
-    } catch (const std::exception& e) {
-      // A failed save keeps the window open; the error is reported as usual.
-      ShowError(this, QString::fromUtf8(e.what()));
-      return false;
-    }
+    // A cancelled or failed save keeps the window open.
+    emit saveAsNeeded(this);
     if (IsUntitled() || Modified) {
       ForceClose = false;
       return false;

@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QRect>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "documents/ImageControl.h"
@@ -44,6 +45,15 @@ class TChildForm : public QMdiSubWindow {
   void SetUndo();
   void DoUndo();
 
+  // Whether ReplaceImage takes the undo copy itself or the caller took it before.
+  enum class TUndoCopy { Take, Taken };
+  // Replaces the picture as one undoable edit: the undo copy (unless already
+  // taken), the new bitmap shown at 1:1, and the window counted as changed.
+  void ReplaceImage(const quorv::TBitmap& image, TUndoCopy undo = TUndoCopy::Take);
+
+  // Asked on closing: the program sits in the task tray (then nothing is asked).
+  std::function<bool()> InTrayResidence;
+
   // The outline shown over the image (pixels covered, inclusive), if any.
   std::optional<QRect> Outline() const { return outline_; }
 
@@ -64,6 +74,17 @@ class TChildForm : public QMdiSubWindow {
   bool ForceClose = false;
   bool CanUndo = false;
   bool Modified = true;
+
+ signals:
+  // The window's undo copy came or went (also sent when it becomes the active window).
+  void undoChanged(bool canUndo);
+  // A text for the frame's status panel.
+  void statusText(const QString& text);
+  // The picture must be saved under a name the user chooses (the close prompt's
+  // "Yes"); the receiver reports its own errors.
+  void saveAsNeeded(TChildForm* window);
+  // A picture cut out of this one, to be shown in a new image window.
+  void openAsNew(const quorv::TBitmap& bmp);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

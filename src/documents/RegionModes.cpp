@@ -13,7 +13,6 @@
 #include "imageops/Mosaic.h"
 #include "platform/graphics/Canvas.h"
 #include "shell/Dialogs.h"
-#include "shell/MainUnit.h"
 
 namespace {
 
@@ -23,10 +22,6 @@ QRect BandOutline(int a, int b, int c, int d) {
 }
 
 QString PointText(int x, int y) { return QString("座標(%1, %2)").arg(x).arg(y); }
-
-void ShowStatus(const QString& text) {
-  if (MainForm) MainForm->SetStatusText(text);
-}
 
 }  // namespace
 
@@ -60,12 +55,12 @@ void TChildForm::FormMouseMove(int X, int Y) {
   if (CMode) {
     CSStart = false;
     SetOutline(QRect(X, Y, CX + 1, CY + 1));
-    ShowStatus(PointText(X, Y));
+    emit statusText(PointText(X, Y));
   } else if (CutStart) {
     SetOutline(BandOutline(SX, SY, X, Y));
-    ShowStatus(PointText(SX, SY) + " - " + QString("(%1, %2)").arg(X).arg(Y));
+    emit statusText(PointText(SX, SY) + " - " + QString("(%1, %2)").arg(X).arg(Y));
   } else {
-    ShowStatus(PointText(X, Y));
+    emit statusText(PointText(X, Y));
   }
   OX = X;
   OY = Y;
@@ -89,7 +84,7 @@ void TChildForm::FormMouseDown(Qt::MouseButton Button, int X, int Y) {
     CreateCutBmp();
   } else {
     CutStart = true;
-    ShowStatus(PointText(X, Y));
+    emit statusText(PointText(X, Y));
   }
 }
 
@@ -116,7 +111,7 @@ void TChildForm::CreateCutBmp() {
   // A new bitmap is white, so whatever lies outside the image stays white.
   quorv::TBitmap cut(OX - SX, OY - SY, quorv::TPixelFormat::pfDevice);
   quorv::BitBlt(cut, 0, 0, cut.Width(), cut.Height(), Image1->Bitmap(), SX, SY);
-  MainForm->NewChildForm(cut);
+  emit openAsNew(cut);
 }
 
 void TChildForm::CreateMosaic() {
@@ -129,9 +124,9 @@ void TChildForm::CreateMosaic() {
     return;
   }
   SetUndo();
-  quorv::MosaicRegion(Image1->Bitmap(), SX, SY, w, h, quorv::TMosaicKind(MosaicKind));
-  Image1->Changed();
-  Modified = true;
+  quorv::TBitmap result = Image1->Bitmap();
+  quorv::MosaicRegion(result, SX, SY, w, h, quorv::TMosaicKind(MosaicKind));
+  ReplaceImage(result, TUndoCopy::Taken);
 }
 
 void TChildForm::SetOutline(std::optional<QRect> outline) {

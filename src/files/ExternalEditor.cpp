@@ -9,7 +9,8 @@
 
 #include "documents/ChildUnit.h"
 #include "files/ImageFiles.h"
-#include "shell/MainUnit.h"
+#include "settings/IniGT.h"
+#include "shell/Frame.h"
 
 uint32_t RunAndWait(const QString& Program, const QStringList& Arguments) {
   QProcess process;
@@ -29,11 +30,14 @@ std::filesystem::path EditorWorkFile(const std::filesystem::path& iniFileName) {
   return iniFileName.parent_path() / "work.bmp";
 }
 
-void TMainForm::MenuPaintClick() {
-  TChildForm* w = ActiveChild();
+TExternalEditor::TExternalEditor(TFrame& frame) : frame_(frame) {}
+
+void TExternalEditor::MenuPaintClick() {
+  TChildForm* w = frame_.ActiveChild();
   if (!w || editorRunning_) return;
+  const QString PictEditor = frame_.EditorProgram();
   quorv::TBitmap work = w->Image1->Bitmap();
-  const std::filesystem::path file = EditorWorkFile(Ini.Path());
+  const std::filesystem::path file = EditorWorkFile(frame_.Settings().Path());
   quorv::SaveImageFile(work, file);
   QThread::msleep(200);
   w->SetUndo();
@@ -41,11 +45,10 @@ void TMainForm::MenuPaintClick() {
   // One edit at a time, for every window: they all share the exchange file.
   QPointer<TChildForm> window(w);
   editorRunning_ = true;
-  UpdateCommands();
+  frame_.UpdateCommands();
   const uint32_t result = RunAndWait(PictEditor, {QString::fromStdString(file.string())});
   editorRunning_ = false;
-  UpdateCommands();
-
+  frame_.UpdateCommands();
   std::error_code ignored;
   if (result == kRunFailed) {
     std::filesystem::remove(file, ignored);
@@ -58,7 +61,6 @@ void TMainForm::MenuPaintClick() {
   }
   work = quorv::LoadImageFile(file);
   std::filesystem::remove(file);
-  window->Image1->SetBitmap(work);
-  window->FitImageToBitmap();
-  window->Modified = true;
+  // The undo copy was taken before the editor started.
+  window->ReplaceImage(work, TChildForm::TUndoCopy::Taken);
 }

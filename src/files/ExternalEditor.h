@@ -17,3 +17,20 @@ uint32_t RunAndWait(const QString& Program, const QStringList& Arguments);
 
 // The exchange file "work.bmp" in the folder of the settings file.
 std::filesystem::path EditorWorkFile(const std::filesystem::path& iniFileName);
+
+class TFrame;
+
+// The command "外部画像エディタの起動": the active picture goes to the external editor
+// through the exchange file and comes back as one undoable edit.
+class TExternalEditor {
+ public:
+  explicit TExternalEditor(TFrame& frame);
+
+  void MenuPaintClick();
+  // An edit is waiting for its editor.
+  bool Running() const { return editorRunning_; }
+
+ private:
+  TFrame& frame_;
+  bool editorRunning_ = false;
+};

@@ -1,16 +1,12 @@
-// The frame's file commands: open, save, save as, and files dropped on the frame.
-#include <QDragEnterEvent>
-#include <QDropEvent>
+#include "files/FileCommands.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMdiArea>
-#include <QMimeData>
-#include <QUrl>
 
 #include "documents/ChildUnit.h"
 #include "files/ImageFiles.h"
 #include "shell/Dialogs.h"
-#include "shell/MainUnit.h"
+#include "shell/Frame.h"
 
 namespace {
 
@@ -20,76 +16,69 @@ std::filesystem::path ToPath(const QString& fileName) {
 
 }  // namespace
 
-void TMainForm::ConnectFileCommands() {
-  setAcceptDrops(true);
-  On(MenuOpen, &TMainForm::MenuOpenClick);
-  On(BtnOpen, &TMainForm::MenuOpenClick);
-  On(MenuSave, &TMainForm::MenuSaveActiveClick);
-  On(BtnSave, &TMainForm::MenuSaveActiveClick);
-  On(MenuSaveAs, &TMainForm::MenuSaveAsActiveClick);
-  On(BtnSaveAs, &TMainForm::MenuSaveAsActiveClick);
+TFileCommands::TFileCommands(TFrame& frame) : frame_(frame) {
+  OpenDialog1 = new QFileDialog(frame.Window(), "画像ファイルを開く");
+  OpenDialog1->setObjectName("OpenDialog1");
+  OpenDialog1->setNameFilter("画像ファイル(*.bmp,*.jpg,*.png,*.gif) (*.bmp *.jpg *.png *.gif)");
+  OpenDialog1->setDefaultSuffix("bmp");
+  OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+  OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+  SaveDialog1 = new QFileDialog(frame.Window(), "画像に名前を付けて保存");
+  SaveDialog1->setObjectName("SaveDialog1");
+  SaveDialog1->setNameFilters({"Bitmap画像(*.bmp) (*.bmp)", "Jpeg画像(*.jpg) (*.jpg)",
+                               "GIF画像(*.gif) (*.gif)", "PNG画像(*.png) (*.png)"});
+  SaveDialog1->setDefaultSuffix("bmp");
+  SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+  // The program asks about overwriting itself.
+  SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
 }
 
-void TMainForm::OpenImageFile(const QString& fileName) {
+void TFileCommands::OpenImageFile(const QString& fileName) {
   const quorv::TBitmap bmp = quorv::LoadImageFile(ToPath(fileName));
   if (bmp.Width() <= 0) return;
-  TChildForm* child = AddChildForm(bmp, QFileInfo(fileName).fileName());
+  TChildForm* child = frame_.AddChildForm(bmp, QFileInfo(fileName).fileName());
   child->FileName = fileName;
   child->Modified = false;
 }
 
-void TMainForm::MenuOpenClick() {
+void TFileCommands::MenuOpenClick() {
   QString fileName;
   if (Prompter().ExecuteFileDialog(*OpenDialog1, fileName)) OpenImageFile(fileName);
 }
 
-void TMainForm::MenuSaveClick(TChildForm* target) {
-  TChildForm* w = target ? target : ActiveChild();
+void TFileCommands::MenuSaveClick(TChildForm* target) {
+  TChildForm* w = target ? target : frame_.ActiveChild();
   if (!w) return;
   quorv::SaveImageFile(w->Image1->Bitmap(), ToPath(w->FileName));
   w->Modified = false;
 }
 
-void TMainForm::MenuSaveAsClick(TChildForm* target) {
-  TChildForm* w = target ? target : ActiveChild();
+void TFileCommands::MenuSaveAsClick(TChildForm* target) {
+  TChildForm* w = target ? target : frame_.ActiveChild();
   if (!w) return;
   QString p;
   if (!Prompter().ExecuteFileDialog(*SaveDialog1, p)) {
-    UpdateCommands();
+    frame_.UpdateCommands();
     return;
   }
   const QString name = QFileInfo(p).fileName();
   if (QFileInfo::exists(p) &&
-      MessageDlg(this, "ファイル [" + name + "] は既に存在します.\r\n上書きしますか?",
+      MessageDlg(frame_.Window(), "ファイル [" + name + "] は既に存在します.\r\n上書きしますか?",
                  QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
                  QMessageBox::Yes) != QMessageBox::Yes)
     return;
   w->setWindowTitle(name);
   w->FileName = p;
   MenuSaveClick(w);
-  UpdateCommands();
+  frame_.UpdateCommands();
 }
 
-void TMainForm::MenuSaveActiveClick() { MenuSaveClick(); }
-void TMainForm::MenuSaveAsActiveClick() { MenuSaveAsClick(); }
-
-void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
-}
-
-void TMainForm::dropEvent(QDropEvent* event) {
-  QStringList files;
-  for (const QUrl& url : event->mimeData()->urls())
-    if (url.isLocalFile()) files << url.toLocalFile();
-  event->acceptProposedAction();
-  OpenDroppedFiles(files);
-}
-
-void TMainForm::OpenDroppedFiles(const QStringList& files) {
-  raise();
-  activateWindow();
+void TFileCommands::OpenDroppedFiles(const QStringList& files) {
+  QWidget* window = frame_.Window();
+  window->raise();
+  window->activateWindow();
   // The first file that fails ends the loop; its error is reported.
-  Guarded([&] {
+  Guarded(window, [&] {
     for (const QString& f : files) OpenImageFile(f);
   });
 }

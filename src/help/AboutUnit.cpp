@@ -8,7 +8,6 @@
 #include "controls/URLLink.h"
 #include "shell/CommandPictures.h"
 #include "shell/Dialogs.h"
-#include "shell/MainUnit.h"
 
 namespace {
 
@@ -63,7 +62,7 @@ TAbout::TAbout(QWidget* parent) : QDialog(parent) {
 }
 
 void TAbout::showEvent(QShowEvent* event) {
-  FormShow();
+  Guarded(this, [this] { FormShow(); });
   QDialog::showEvent(event);
 }
 
@@ -71,9 +70,4 @@ void TAbout::FormShow() {
   const std::string version =
       quorv::GetFileVersionText(QCoreApplication::applicationFilePath().toStdString());
   Version->setText("Version " + QString::fromStdString(version));
-}
-
-void TMainForm::MenuHAboutClick() {
-  TAbout dlg(this);
-  Prompter().ShowModal(dlg);
 }

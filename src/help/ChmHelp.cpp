@@ -1,13 +1,11 @@
 #include "help/ChmHelp.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
 #include "shell/Dialogs.h"
-#include "shell/MainUnit.h"
 
 QString HelpFileOf(const QString& executable) {
   const QFileInfo info(executable);
@@ -54,8 +52,4 @@ void ShowChmHelp(QWidget* owner, const QString& FileName) {
   else if (!QDesktopServices::openUrl(target))
     MessageDlg(owner, "ヘルプ " + target.toLocalFile() + " を開くプログラムがありません。",
                QMessageBox::Warning, QMessageBox::Ok);
-}
-
-void TMainForm::MenuHContentsClick() {
-  ShowChmHelp(this, FindHelpFile(QCoreApplication::applicationFilePath()));
 }

@@ -13,11 +13,10 @@
 #include "controls/SpinEdit.h"
 #include "controls/WindowPlacement.h"
 #include "documents/ChildUnit.h"
+#include "imageops/ImageCommands.h"
 #include "imageops/PictFilters.h"
 #include "shell/Dialogs.h"
-#include "shell/MainUnit.h"
-
-QPointer<TChildForm> TargetForm;
+#include "shell/Frame.h"
 
 namespace {
 
@@ -32,9 +31,10 @@ int Truncate(double v) {
 
 }  // namespace
 
-TSizeChange::TSizeChange(QWidget* owner)
+TSizeChange::TSizeChange(QWidget* owner, TFrame& frame)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      frame_(frame) {
   setObjectName("SizeChange");
   setWindowTitle("サイズ変更");
   QFont f = font();
@@ -71,9 +71,13 @@ TSizeChange::TSizeChange(QWidget* owner)
   BtnCancel->setGeometry(173, 52, 75, 25);
   BtnCancel->setDefault(true);
 
-  connect(PictScale, &TSpinEdit::Change, this, &TSizeChange::PictScaleChange);
-  connect(PictWidth, &TSpinEdit::Change, this, &TSizeChange::PictWidthChange);
-  connect(PictHeight, &TSpinEdit::Change, this, &TSizeChange::PictHeightChange);
+  auto onChange = [this](TSpinEdit* box, void (TSizeChange::*handler)()) {
+    connect(box, &TSpinEdit::Change, this,
+            [this, handler] { Guarded(this, [this, handler] { (this->*handler)(); }); });
+  };
+  onChange(PictScale, &TSizeChange::PictScaleChange);
+  onChange(PictWidth, &TSizeChange::PictWidthChange);
+  onChange(PictHeight, &TSizeChange::PictHeightChange);
   connect(BtnCopyNew, &QPushButton::clicked, this, &TSizeChange::BtnCopyNewClick);
   connect(BtnOverwrite, &QPushButton::clicked, this, &TSizeChange::BtnOverwriteClick);
   connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -81,13 +85,13 @@ TSizeChange::TSizeChange(QWidget* owner)
 
 void TSizeChange::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous()) Guarded(this, [this] { FormShow(); });
 }
 
 void TSizeChange::FormShow() {
   Bmp = quorv::TBitmap();
   replaced_ = false;
-  TargetForm = MainForm ? MainForm->ActiveChild() : nullptr;
+  TargetForm = frame_.ActiveChild();
   if (!TargetForm) return;
   const quorv::TBitmap& image = TargetForm->Image1->Bitmap();
   OrgWidth = image.Width();
@@ -146,10 +150,7 @@ void TSizeChange::BtnOverwriteClick() {
   if (TargetForm) {
     try {
       const quorv::TBitmap resized = Resampled();
-      TargetForm->SetUndo();
-      TargetForm->Image1->SetBitmap(resized);
-      TargetForm->FitImageToBitmap();
-      TargetForm->Modified = true;
+      TargetForm->ReplaceImage(resized);
       replaced_ = true;
     } catch (const std::exception& e) {
       EndPreview();
@@ -164,7 +165,7 @@ void TSizeChange::BtnCopyNewClick() {
     try {
       const quorv::TBitmap resized = Resampled();
       EndPreview();
-      MainForm->NewChildForm(resized);
+      frame_.NewChildForm(resized);
     } catch (const std::exception& e) {
       EndPreview();
       ShowError(this, QString::fromUtf8(e.what()));
@@ -179,11 +180,13 @@ void TSizeChange::done(int result) {
   QDialog::done(result);
 }
 
-void TMainForm::MenuResizeClick() {
-  const auto dialog = std::make_unique<TSizeChange>(this);
+void TImageCommands::MenuResizeClick() {
+  QWidget& owner = *frame_.Window();
+  const auto dialog = std::make_unique<TSizeChange>(&owner, frame_);
   // The dialog's top right corner sits 6 pixels inside the frame's.
   PlaceFrameAt(*dialog,
-               QPoint(x() + frameGeometry().width() - FrameWidth(*dialog, *this) - 6, y() + 6),
-               *this);
+               QPoint(owner.x() + owner.frameGeometry().width() - FrameWidth(*dialog, owner) - 6,
+                      owner.y() + 6),
+               owner);
   Prompter().ShowModal(*dialog);
 }

@@ -13,10 +13,8 @@
 class QLabel;
 class QPushButton;
 class TChildForm;
+class TFrame;
 class TSpinEdit;
-
-// The image window the dialog works on: the active one when it was shown.
-extern QPointer<TChildForm> TargetForm;
 
 class TSizeChange : public QDialog {
   Q_OBJECT
@@ -25,7 +23,11 @@ class TSizeChange : public QDialog {
   static constexpr int mrOk = 1;   // "置換(&O)"
   static constexpr int mrYes = 6;  // "コピー(&Y)"
 
-  explicit TSizeChange(QWidget* owner);
+  // The dialog works on the frame's active image window when it is shown.
+  TSizeChange(QWidget* owner, TFrame& frame);
+
+  // The image window the dialog works on: the active one when it was shown.
+  QPointer<TChildForm> TargetForm;
 
   int32_t OrgWidth = 0;
   int32_t OrgHeight = 0;
@@ -56,6 +58,7 @@ class TSizeChange : public QDialog {
   // Gives the target's image control back the image's own size.
   void EndPreview();
 
+  TFrame& frame_;
   quorv::TBitmap Bmp;
   bool replaced_ = false;
 };

@@ -1,6 +1,5 @@
 #include "settings/PropUnit.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
@@ -13,7 +12,6 @@
 #include "controls/HotKeyEdit.h"
 #include "settings/ShortCutText.h"
 #include "shell/Dialogs.h"
-#include "shell/MainUnit.h"
 
 namespace {
 
@@ -22,14 +20,6 @@ W* Place(W* w, const char* name, int x, int y, int width, int height) {
   w->setObjectName(name);
   w->setGeometry(x, y, width, height);
   return w;
-}
-
-quorv::TShortCut ShortCutOf(const QString& text) {
-  return quorv::TextToShortCut(text.toStdString());
-}
-
-QString TextOf(quorv::TShortCut shortCut) {
-  return QString::fromStdString(quorv::ShortCutToText(shortCut));
 }
 
 }  // namespace
@@ -60,7 +50,9 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   PictEditor = Place(new TEllipsesEdit(Panel1), "PictEditor", 16, 108, 273, 21);
   PictEditor->SetColor(Qt::white);
   PictEditor->SetDeactiveColor(Qt::white);
-  PictEditor->OnButtonClick = [this](TEllipsesEdit&) { PictEditorButtonClick(); };
+  PictEditor->OnButtonClick = [this](TEllipsesEdit&) {
+    Guarded(this, [this] { PictEditorButtonClick(); });
+  };
 
   Button2 = Place(new QPushButton("&OK", this), "Button2", 158, 152, 75, 25);
   Button1 = Place(new QPushButton("中止(&C)", this), "Button1", 238, 152, 75, 25);
@@ -97,34 +89,4 @@ void TProperties::PictEditorButtonClick() {
   if (!PictEditor->text().isEmpty()) OpenDialog1->selectFile(PictEditor->text());
   QString fileName;
   if (Prompter().ExecuteFileDialog(*OpenDialog1, fileName)) PictEditor->setText(fileName);
-}
-
-void TMainForm::MenuPropertyClick() {
-  TProperties dlg(this);
-  dlg.HotActive->SetHotKey(ShortCutOf(HotKeyActiveWin));
-  dlg.HotDesktop->SetHotKey(ShortCutOf(HotKeyDesktop));
-  dlg.HotActiveOn->setChecked(MenuHotActiveWin->isChecked());
-  dlg.HotDesktopOn->setChecked(MenuHotDesktop->isChecked());
-  dlg.PictEditor->setText(PictEditor);
-  if (Prompter().ShowModal(dlg) != QDialog::Accepted) return;
-
-  HotKeyActiveWin = TextOf(dlg.HotActive->HotKey());
-  HotKeyDesktop = TextOf(dlg.HotDesktop->HotKey());
-  PictEditor = dlg.PictEditor->text();
-  // Both are registered anew, also when they are switched off or unchanged.
-  HookHotKey1->Apply(0, dlg.HotActive->HotKey(), true);
-  HookHotKey1->Apply(1, dlg.HotDesktop->HotKey(), true);
-  MenuHotActiveWin->setChecked(dlg.HotActiveOn->isChecked());
-  MenuHotDesktop->setChecked(dlg.HotDesktopOn->isChecked());
-  // A hotkey switched off here leaves its capture item's shortcut as it was.
-  if (MenuHotActiveWin->isChecked()) ShowCaptureShortCut(MenuCaptActive, HotKeyActiveWin);
-  if (MenuHotDesktop->isChecked()) ShowCaptureShortCut(MenuCaptDesktop, HotKeyDesktop);
-}
-
-void TMainForm::ConnectSettingsCommands() {
-  On(MenuProperty, &TMainForm::MenuPropertyClick);
-  On(MenuPaint, &TMainForm::MenuPaintClick);
-  On(BtnPaint, &TMainForm::MenuPaintClick);
-  On(MenuHContents, &TMainForm::MenuHContentsClick);
-  On(MenuHAbout, &TMainForm::MenuHAboutClick);
 }

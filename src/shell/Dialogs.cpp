@@ -5,6 +5,7 @@
 #include <QCompleter>
 #include <QDialog>
 #include <QFileDialog>
+#include <exception>
 
 namespace {
 
@@ -52,4 +53,12 @@ QMessageBox::StandardButton MessageDlg(QWidget* parent, const QString& text, QMe
 
 void ShowError(QWidget* parent, const QString& message) {
   MessageDlg(parent, message, QMessageBox::Critical, QMessageBox::Ok);
+}
+
+void Guarded(QWidget* parent, const std::function<void()>& code) {
+  try {
+    code();
+  } catch (const std::exception& e) {
+    ShowError(parent, QString::fromUtf8(e.what()));
+  }
 }

@@ -5,6 +5,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <functional>
 
 class QDialog;
 class QFileDialog;
@@ -36,3 +37,6 @@ QMessageBox::StandardButton MessageDlg(
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 // The application's default error report: the message in an error box.
 void ShowError(QWidget* parent, const QString& message);
+// Runs code that Qt called into (a command, an event, a timer, a callback): an
+// exception it throws is shown in the error box and the program goes on.
+void Guarded(QWidget* parent, const std::function<void()>& code);

@@ -1,35 +1,40 @@
 #include "shell/MainUnit.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
+#include <QUrl>
 #include <QWindow>
-#include <exception>
+#include <stdexcept>
 
+#include "capture/CaptureCommands.h"
 #include "documents/ChildUnit.h"
+#include "documents/DocumentCommands.h"
 #include "files/Clipboard.h"
+#include "files/ClipboardCommands.h"
+#include "files/ExternalEditor.h"
+#include "files/FileCommands.h"
+#include "imageops/ImageCommands.h"
 #include "shell/CommandPictures.h"
+#include "shell/CommandTable.h"
 #include "shell/Dialogs.h"
 #include "shell/TrayIcon.h"
 #include "shell/WindowArrange.h"
 
-TMainForm* MainForm = nullptr;
-
 TMainForm::TMainForm(quorv::DesktopServices& desktop, QWidget* parent)
     : QMainWindow(parent),
       Ini(QCoreApplication::applicationFilePath().toStdString()),
-      desktop_(desktop),
-      ScreenGrab1(desktop) {
-  MainForm = this;
+      desktop_(desktop) {
   setObjectName("MainForm");
   setWindowTitle("Quorvane Lite");
   setWindowIcon(ProgramIcon());
@@ -42,6 +47,7 @@ TMainForm::TMainForm(quorv::DesktopServices& desktop, QWidget* parent)
   setCentralWidget(MdiArea);
   BuildMenus();
   BuildToolbar();
+  BuildTrayMenu();
   BuildTrayIcon();
   Ini.Loaded();
   StatusPanel0 = new QLabel(this);
@@ -50,42 +56,25 @@ TMainForm::TMainForm(quorv::DesktopServices& desktop, QWidget* parent)
   statusBar()->addWidget(StatusPanel0);
   statusBar()->setSizeGripEnabled(true);
 
-  OpenDialog1 = new QFileDialog(this, "画像ファイルを開く");
-  OpenDialog1->setObjectName("OpenDialog1");
-  OpenDialog1->setNameFilter("画像ファイル(*.bmp,*.jpg,*.png,*.gif) (*.bmp *.jpg *.png *.gif)");
-  OpenDialog1->setDefaultSuffix("bmp");
-  OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-  OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-  SaveDialog1 = new QFileDialog(this, "画像に名前を付けて保存");
-  SaveDialog1->setObjectName("SaveDialog1");
-  SaveDialog1->setNameFilters({"Bitmap画像(*.bmp) (*.bmp)", "Jpeg画像(*.jpg) (*.jpg)",
-                               "GIF画像(*.gif) (*.gif)", "PNG画像(*.png) (*.png)"});
-  SaveDialog1->setDefaultSuffix("bmp");
-  SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-  // The program asks about overwriting itself.
-  SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+  files_ = std::make_unique<TFileCommands>(*this);
+  clipboard_ = std::make_unique<TClipboardCommands>(*this);
+  capture_ = std::make_unique<TCaptureCommands>(*this);
+  documents_ = std::make_unique<TDocumentCommands>(*this);
+  image_ = std::make_unique<TImageCommands>(*this);
+  editor_ = std::make_unique<TExternalEditor>(*this);
+  commands_ = std::make_unique<TCommands>(
+      TCommands{*this, *files_, *clipboard_, *capture_, *documents_, *image_, *editor_});
+  setAcceptDrops(true);
 
-  connect(E1, &QMenu::aboutToShow, this, [this] { Guarded([this] { E1Click(); }); });
-  connect(PopupColDepth, &QMenu::aboutToShow, this,
-          [this] { Guarded([this] { PopupColDepthPopup(); }); });
-  connect(Window1, &QMenu::aboutToShow, this, &TMainForm::BuildWindowMenuList);
-  On(MenuTile, &TMainForm::MenuTileClick);
-  On(BtnTile, &TMainForm::MenuTileClick);
-  On(MenuCascade, &TMainForm::MenuCascadeClick);
-  On(BtnCascade, &TMainForm::MenuCascadeClick);
-  On(MenuArrange, &TMainForm::MenuArrangeClick);
-  On(BtnArrange, &TMainForm::MenuArrangeClick);
-  On(MenuCloseC, &TMainForm::MenuCloseCClick);
-  On(BtnCloseC, &TMainForm::MenuCloseCClick);
-  On(MenuExit, &TMainForm::MenuExitClick);
-  On(BtnExit, &TMainForm::MenuExitClick);
-  ConnectFileCommands();
-  ConnectClipboardCommands();
-  ConnectCaptureCommands();
-  ConnectShellCommands();
-  ConnectSettingsCommands();
-  ConnectDocumentCommands();
-  ConnectImageCommands();
+  auto onShow = [this](const char* menu, void (TMainForm::*handler)()) {
+    connect(MenuOf(menu), &QMenu::aboutToShow, this,
+            [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+  };
+  onShow("E1", &TMainForm::E1Click);
+  onShow("PopupColDepth", &TMainForm::PopupColDepthPopup);
+  onShow("Window1", &TMainForm::BuildWindowMenuList);
+  onShow("O1", &TMainForm::O1Click);
+  ConnectCommands();
 
   resize(628, 400 + menuBar()->sizeHint().height() + TBToolbar1->sizeHint().height() +
                   statusBar()->sizeHint().height());
@@ -94,7 +83,12 @@ TMainForm::TMainForm(quorv::DesktopServices& desktop, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
-  if (MainForm == this) MainForm = nullptr;
+  // The image windows and the MDI area go with the QMainWindow part, after the
+  // commands: nothing they signal may reach the frame any more.
+  updateCommandsInstalled_ = false;
+  disconnect(qApp, nullptr, this, nullptr);
+  disconnect(MdiArea, nullptr, this, nullptr);
+  for (TChildForm* c : Children()) disconnect(c, nullptr, this, nullptr);
 }
 
 void TMainForm::FormCreate() {
@@ -103,33 +97,56 @@ void TMainForm::FormCreate() {
   connect(MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
     if (!updateCommandsInstalled_) return;
     if (auto* child = qobject_cast<TChildForm*>(w)) child->FormActivate();
-    UpdateCommands();
+    Guarded([this] { UpdateCommands(); });
   });
   // Any change of the active window (also the frame itself or a dialog) refreshes them.
   connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
-    if (updateCommandsInstalled_) UpdateCommands();
+    if (updateCommandsInstalled_) Guarded([this] { UpdateCommands(); });
   });
   updateCommandsInstalled_ = true;
-  RegisterClipboardFormats();
   CldCount = 1;
-  CutSizeX = 32;
-  CutSizeY = 32;
   TrayIcon = false;
   ColDepth = desktop_.DisplayBitsPerPixel();
 }
 
-void TMainForm::On(QAction* action, void (TMainForm::*handler)()) {
-  connect(action, &QAction::triggered, this,
-          [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+QAction* TMainForm::Act(const char* name) const {
+  QAction* a = actions_.value(name);
+  if (!a) throw std::logic_error(std::string("no item ") + name);
+  return a;
 }
 
-void TMainForm::Guarded(const std::function<void()>& command) {
-  try {
-    command();
-  } catch (const std::exception& e) {
-    ShowError(this, QString::fromUtf8(e.what()));
+QMenu* TMainForm::MenuOf(const char* name) const {
+  QMenu* m = menus_.value(name);
+  if (!m) throw std::logic_error(std::string("no menu ") + name);
+  return m;
+}
+
+void TMainForm::ConnectCommands() {
+  for (const TCommandRow& row : CommandTable())
+    for (const char* name : {row.menuItem, row.button, row.dropDownItem, row.trayItem}) {
+      if (!name) continue;
+      QAction* a = Act(name);
+      connect(a, &QAction::triggered, this,
+              [this, run = row.run, a] { Guarded([this, run, a] { run(*commands_, a); }); });
+    }
+}
+
+void TMainForm::EnableRule(TRule rule, bool on) {
+  for (const TCommandRow& row : CommandTable()) {
+    if (row.rule != rule) continue;
+    for (const char* name : {row.menuItem, row.button, row.dropDownItem, row.trayItem})
+      if (name) Act(name)->setEnabled(on);
+  }
+  for (const TSubmenuRow& row : SubmenuTable()) {
+    if (row.rule != rule) continue;
+    MenuOf(row.menu)->menuAction()->setEnabled(on);
+    if (row.button) Act(row.button)->setEnabled(on);
   }
 }
+
+void TMainForm::Guarded(const std::function<void()>& command) { ::Guarded(this, command); }
+
+void TMainForm::ShowError(const QString& message) { ::ShowError(this, message); }
 
 TChildForm* TMainForm::ActiveChild() const {
   return qobject_cast<TChildForm*>(MdiArea->activeSubWindow());
@@ -144,6 +161,13 @@ QList<TChildForm*> TMainForm::Children() const {
 
 TChildForm* TMainForm::AddChildForm(const quorv::TBitmap& bmp, const QString& caption) {
   auto* child = new TChildForm;
+  // The window reports to the frame; the frame's state answers its close query.
+  connect(child, &TChildForm::undoChanged, this, &TMainForm::SetUndoEnabled);
+  connect(child, &TChildForm::statusText, this, &TMainForm::SetStatusText);
+  connect(child, &TChildForm::openAsNew, this, &TMainForm::NewChildForm);
+  connect(child, &TChildForm::saveAsNeeded, this,
+          [this](TChildForm* w) { ::Guarded(w, [this, w] { files_->MenuSaveAsClick(w); }); });
+  child->InTrayResidence = [this] { return TrayIcon; };
   child->setWindowTitle(caption);
   child->Image1->SetBitmap(bmp);
   child->FitImageToBitmap();
@@ -159,10 +183,7 @@ TChildForm* TMainForm::NewChildForm(const quorv::TBitmap& bmp) {
   return child;
 }
 
-void TMainForm::SetUndoEnabled(bool on) {
-  MenuUndo->setEnabled(on);
-  BtnUndo->setEnabled(on);
-}
+void TMainForm::SetUndoEnabled(bool on) { EnableRule(TRule::UndoCopy, on); }
 
 void TMainForm::SetStatusText(const QString& text) { StatusPanel0->setText(text); }
 QString TMainForm::StatusText() const { return StatusPanel0->text(); }
@@ -173,67 +194,38 @@ bool TMainForm::CanOverwrite() const {
 }
 
 void TMainForm::UpdateCommands() {
-  const int n = int(Children().size());
-  MenuSave->setEnabled(CanOverwrite());
-  BtnSave->setEnabled(MenuSave->isEnabled());
-  for (QAction* a : {MenuSaveAs,
-                     MenuCopy,
-                     MenuCopyAs->menuAction(),
-                     MenuCut,
-                     MenuCUtSize->menuAction(),
-                     MenuResize,
-                     MenuRotate->menuAction(),
-                     MenuReverse->menuAction(),
-                     MenuColDepth->menuAction(),
-                     MenuMono->menuAction(),
-                     MenuNP,
-                     MenuMozaik->menuAction(),
-                     BtnSaveAs,
-                     BtnCopy,
-                     BtnCut,
-                     BtnCutSize,
-                     BtnResize,
-                     BtnRotate,
-                     BtnReverse,
-                     BtnColDepth,
-                     BtnMono,
-                     BtnMozik})
-    a->setEnabled(n >= 1);
-  MenuPaint->setEnabled(n >= 1 && !PictEditor.isEmpty() && !editorRunning_);
-  BtnPaint->setEnabled(MenuPaint->isEnabled());
-  for (QAction* a : {MenuTile, MenuCascade, MenuArrange, BtnTile, BtnCascade, BtnArrange})
-    a->setEnabled(n >= 2);
-  MenuCloseC->setEnabled(n >= 1);
-  BtnCloseC->setEnabled(n >= 1);
-  MenuPaste->setEnabled(quorv::ClipboardHasBitmap());
-  BtnPaste->setEnabled(MenuPaste->isEnabled());
+  const auto n = Children().size();
+  EnableRule(TRule::OneWindow, n >= 1);
+  EnableRule(TRule::TwoWindows, n >= 2);
+  EnableRule(TRule::Titled, CanOverwrite());
+  EnableRule(TRule::ClipboardImage, quorv::ClipboardHasBitmap());
+  EnableRule(TRule::EditorIdle, n >= 1 && !PictEditor.isEmpty() && !editor_->Running());
 }
 
 void TMainForm::E1Click() {
-  MenuPaste->setEnabled(quorv::ClipboardHasBitmap());
-  BtnPaste->setEnabled(MenuPaste->isEnabled());
+  EnableRule(TRule::ClipboardImage, quorv::ClipboardHasBitmap());
   PopupColDepthPopup();
 }
 
 void TMainForm::PopupColDepthPopup() {
   const TChildForm* child = ActiveChild();
   if (!child) return;
-  auto mark = [](QAction* menuItem, QAction* popItem) {
-    menuItem->setChecked(true);
-    popItem->setChecked(true);
+  auto mark = [this](const char* menuItem, const char* popItem) {
+    Act(menuItem)->setChecked(true);
+    Act(popItem)->setChecked(true);
   };
   switch (child->Image1->Bitmap().PixelFormat()) {
     case quorv::TPixelFormat::pf4bit:
-      mark(MenuC4bit, PopC4bit);
+      mark("MenuC4bit", "PopC4bit");
       break;
     case quorv::TPixelFormat::pf8bit:
-      mark(MenuC8bit, PopC8bit);
+      mark("MenuC8bit", "PopC8bit");
       break;
     case quorv::TPixelFormat::pf24bit:
-      mark(MenuC24bit, PopC24bit);
+      mark("MenuC24bit", "PopC24bit");
       break;
     case quorv::TPixelFormat::pfDevice:
-      if (ColDepth == 32) mark(MenuC24bit, PopC24bit);
+      if (ColDepth == 32) mark("MenuC24bit", "PopC24bit");
       break;
     default:
       break;
@@ -251,6 +243,7 @@ bool TMainForm::event(QEvent* e) {
 }
 
 void TMainForm::BuildWindowMenuList() {
+  QMenu* Window1 = MenuOf("Window1");
   for (QAction* a : windowListActions_) {
     Window1->removeAction(a);
     delete a;
@@ -282,21 +275,34 @@ void TMainForm::MenuCloseCClick() {
 
 void TMainForm::MenuExitClick() { close(); }
 
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+  QStringList files;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) files << url.toLocalFile();
+  event->acceptProposedAction();
+  Guarded([&] { files_->OpenDroppedFiles(files); });
+}
+
+// However the close comes (menu, title bar, window manager, session end), a failure
+// such as unwritable settings is shown and the frame stays open.
 void TMainForm::closeEvent(QCloseEvent* e) {
+  bool canClose = false;
+  Guarded([&] { canClose = CanClose(); });
+  e->setAccepted(canClose);
+}
+
+bool TMainForm::CanClose() {
   // Every image window is asked first; one refusal keeps the frame open.
   const QList<QMdiSubWindow*> order = MdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
   for (auto it = order.crbegin(); it != order.crend(); ++it) {
     auto* child = qobject_cast<TChildForm*>(*it);
-    if (child && !child->FormCloseQuery()) {
-      e->ignore();
-      return;
-    }
+    if (child && !child->FormCloseQuery()) return false;
   }
-  if (!FormCloseQuery()) {
-    e->ignore();
-    return;
-  }
-  e->accept();
+  return FormCloseQuery();
 }
 
 bool TMainForm::FormCloseQuery() {

@@ -1,122 +1,82 @@
 // TMainForm: the frame window. Every image lives in its own TChildForm inside the
-// frame's MDI area; the frame's commands act on the active image window.
+// frame's MDI area; the frame's commands act on the active image window. The menus,
+// toolbar and tray menu are built, connected and enabled from the command table
+// (shell/CommandTable.h); the feature folders' commands reach the frame through
+// TFrame (shell/Frame.h).
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
 #include <memory>
 
-#include "capture/ScreenGrab.h"
 #include "platform/desktop/DesktopServices.h"
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/NkDIB.h"
 #include "settings/IniGT.h"
+#include "shell/Frame.h"
 #include "shell/Hkhotkey.h"
 
 class QAction;
 class QDragEnterEvent;
 class QDropEvent;
-class QActionGroup;
-class QFileDialog;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QToolBar;
+class TCaptureCommands;
 class TChildForm;
+class TClipboardCommands;
+class TDocumentCommands;
+class TExternalEditor;
+class TFileCommands;
+class TImageCommands;
 class TTrayIcon;
+enum class TRule;
+struct TCommands;
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public TFrame {
   Q_OBJECT
  public:
   explicit TMainForm(quorv::DesktopServices& desktop, QWidget* parent = nullptr);
   ~TMainForm() override;
 
-  // Opens a copy of bmp in a new untitled image window "新規" + CldCount.
-  TChildForm* NewChildForm(const quorv::TBitmap& bmp);
-  // The active image window, or nullptr.
-  TChildForm* ActiveChild() const;
+  // TFrame.
+  QWidget* Window() override { return this; }
+  TChildForm* ActiveChild() const override;
+  TChildForm* NewChildForm(const quorv::TBitmap& bmp) override;
+  TChildForm* AddChildForm(const quorv::TBitmap& bmp, const QString& caption) override;
+  void SetStatusText(const QString& text) override;
+  void ShowError(const QString& message) override;
+  quorv::DesktopServices& Desktop() override { return desktop_; }
+  quorv::TIniGT& Settings() override { return Ini; }
+  QString EditorProgram() const override { return PictEditor; }
+  void UpdateCommands() override;
+  void RefreshEditMenu() override { E1Click(); }
+  void MinimizeApplication() override;
+  void RestoreApplication() override;
+
   QList<TChildForm*> Children() const;
+  QString StatusText() const;
   // Enables the undo command and its button (the image windows drive it).
   void SetUndoEnabled(bool on);
-  // Writes text into panel 0 of the status bar.
-  void SetStatusText(const QString& text);
-  QString StatusText() const;
-  void UpdateCommands();
-
-  quorv::DesktopServices& Desktop() { return desktop_; }
   // Runs a command; an error is shown in the error box and the program goes on.
   void Guarded(const std::function<void()>& command);
+
+  // The commands of the feature folders, as the frame runs them.
+  TFileCommands& FileCommands() { return *files_; }
+  TCaptureCommands& CaptureCommands() { return *capture_; }
 
   // Public fields used across the program.
   int CldCount = 1;
   bool TrayIcon = false;
-
   // Settings file, global hotkeys and the tray icon.
   quorv::TIniGT Ini;
   std::unique_ptr<quorv::THookHotKey> HookHotKey1;
   std::unique_ptr<TTrayIcon> TrayIcon1;
-  QMenu* TrayPopup = nullptr;
-  QAction *PopupOpenMain = nullptr, *PopCaptActive = nullptr, *PopCaptSelect = nullptr,
-          *PopCaptDesktop = nullptr, *PopupResetTaskTray = nullptr;
-
-  // Frame components other parts reach by name.
   QMdiArea* MdiArea = nullptr;
-  QLabel* StatusPanel0 = nullptr;
-  QToolBar* TBToolbar1 = nullptr;
-  QFileDialog* OpenDialog1 = nullptr;
-  QFileDialog* SaveDialog1 = nullptr;
 
-  // Menus.
-  QMenu *F1 = nullptr, *C1 = nullptr, *E1 = nullptr, *O1 = nullptr, *Window1 = nullptr,
-        *H1 = nullptr;
-  QMenu *MenuCopyAs = nullptr, *MenuCUtSize = nullptr, *MenuRotate = nullptr,
-        *MenuReverse = nullptr, *MenuColDepth = nullptr, *MenuMono = nullptr, *MenuOCR = nullptr,
-        *MenuMozaik = nullptr, *H2 = nullptr;
-  QAction *MenuOpen = nullptr, *MenuSave = nullptr, *MenuSaveAs = nullptr, *MenuExit = nullptr;
-  QAction *MenuCaptActive = nullptr, *MenuCaptSelect = nullptr, *MenuCaptDesktop = nullptr;
-  QAction *MenuUndo = nullptr, *MenuCopy = nullptr, *MenuJPG = nullptr, *MenuPNG = nullptr,
-          *MenuGIF = nullptr, *MenuPaste = nullptr, *MenuCut = nullptr;
-  QAction *MenuCut16 = nullptr, *MenuCut24 = nullptr, *MenuCut32 = nullptr, *MenuCutAs = nullptr;
-  QAction *MenuResize = nullptr, *MenuRotateL = nullptr, *MenuRotateR = nullptr,
-          *MenuReverseV = nullptr, *MenuReverseH = nullptr;
-  QAction *MenuC4bit = nullptr, *MenuC8bit = nullptr, *MenuC24bit = nullptr;
-  QAction *MenuGrayScale = nullptr, *MenuDither = nullptr, *N2B1 = nullptr, *MenuOCRDark = nullptr,
-          *MenuOCRNormal = nullptr, *MenuOCRLite = nullptr;
-  QAction *menuMozRough = nullptr, *menuMozFine = nullptr, *MenuBlue = nullptr,
-          *MenuBlueS = nullptr;
-  QAction *MenuNP = nullptr, *MenuPaint = nullptr;
-  QAction *MenuHotActiveWin = nullptr, *MenuHotDesktop = nullptr, *MenuTasktray = nullptr,
-          *MenuProperty = nullptr;
-  QAction *MenuTile = nullptr, *MenuCascade = nullptr, *MenuArrange = nullptr,
-          *MenuCloseC = nullptr;
-  QAction *MenuHContents = nullptr, *MenuHAbout = nullptr;
-
-  // Drop-down menus of the toolbar.
-  QMenu *PopupSize = nullptr, *PopupRorate = nullptr, *PopupReverse = nullptr,
-        *PopupColDepth = nullptr, *PopupMono = nullptr, *PopupMozik = nullptr, *OCR1 = nullptr;
-  QAction *SMenuCut16 = nullptr, *SMenuCut24 = nullptr, *SMenuCut32 = nullptr,
-          *SMenuCutAs = nullptr;
-  QAction *SMenuRotateL = nullptr, *SMenuRotateR = nullptr, *SMenuReverseV = nullptr,
-          *SMenuReverseH = nullptr;
-  QAction *PopC4bit = nullptr, *PopC8bit = nullptr, *PopC24bit = nullptr;
-  QAction *SMenuGrayScale = nullptr, *SMenuDither = nullptr, *SMenuMono = nullptr,
-          *SMenuOCRDark = nullptr, *SMEnuOCRNormal = nullptr, *SMenuOCRLite = nullptr;
-  QAction *SMenuMozRough = nullptr, *SMenuMozFine = nullptr, *SMenuBlue = nullptr, *S1 = nullptr;
-
-  // Toolbar buttons.
-  QAction *BtnOpen = nullptr, *BtnSave = nullptr, *BtnSaveAs = nullptr;
-  QAction *BtnCaptActive = nullptr, *BtnCaptSelect = nullptr, *BtnCaptDesktop = nullptr;
-  QAction *BtnCopy = nullptr, *BtnPaste = nullptr;
-  QAction *BtnUndo = nullptr, *BtnCut = nullptr, *BtnCutSize = nullptr, *BtnResize = nullptr,
-          *BtnRotate = nullptr, *BtnReverse = nullptr, *BtnColDepth = nullptr, *BtnMono = nullptr,
-          *BtnMozik = nullptr;
-  QAction* BtnPaint = nullptr;
-  QAction *BtnTile = nullptr, *BtnCascade = nullptr, *BtnArrange = nullptr, *BtnCloseC = nullptr;
-  QAction* BtnExit = nullptr;
-
-  // Commands.
+  // The frame's own commands (the command table names them).
   void E1Click();
   void PopupColDepthPopup();
   void MenuTileClick();
@@ -124,17 +84,6 @@ class TMainForm : public QMainWindow {
   void MenuArrangeClick();
   void MenuCloseCClick();
   void MenuExitClick();
-  void MenuCaptActiveClick();
-  void MenuCaptDesktopClick();
-  void MenuCaptSelectClick();
-  // Grabs the screen area of the picked window into a new image window (0: nothing).
-  void CaptureWindow(quorv::WindowId wnd);
-  // Minimises the application (with tray residence on, the frame hides instead).
-  void MinimizeApplication();
-  // Brings the frame back from minimised or hidden and to the foreground.
-  void RestoreApplication();
-
-  // Hotkeys and tray residence.
   void HookHotKey1HotKey(int Index);
   // The hotkey of Index acts: its check mark under the hotkey menu is on.
   bool HotKeySwitchedOn(int Index) const;
@@ -144,54 +93,9 @@ class TMainForm : public QMainWindow {
   void O1Click();
   void AppMinimize();
   void PopupOpenMainClick();
-
-  // Image documents: undo, cuts and region mosaic.
-  void MenuUndoClick();
-  void MenuCutClick();
-  void MenuCut16Click();
-  void MenuCut24Click();
-  void MenuCut32Click();
-  void MenuCutAsClick();
-  void menuMozRoughClick();
-  void menuMozFineClick();
-  void MenuBlueClick();
-  void MenuBlueSClick();
-
-  // Image operations on the active image window.
-  void MenuResizeClick();
-  void MenuRotateLClick();
-  void MenuRotateRClick();
-  void MenuReverseVClick();
-  void MenuReverseHClick();
-  void MenuC4bitClick();
-  void MenuC8bitClick();
-  void MenuC24bitClick();
-  // The six monochrome commands, told apart by the caption of the clicked item.
-  void MenuGrayScaleClick(QAction* Sender);
-  void MenuNegaPosiClick();
-
-  // Settings dialog, external image editor, help and About.
   void MenuPropertyClick();
-  void MenuPaintClick();
   void MenuHContentsClick();
   void MenuHAboutClick();
-
-  // Files: opening, saving, dropped files.
-  void OpenImageFile(const QString& fileName);
-  void MenuOpenClick();
-  // Saves the given image window (the active one when none is given) to its file.
-  void MenuSaveClick(TChildForm* target = nullptr);
-  // Saves the given image window (the active one when none is given) under a new name.
-  void MenuSaveAsClick(TChildForm* target = nullptr);
-  // Opens dropped files in order; the first error ends the loop and is reported.
-  void OpenDroppedFiles(const QStringList& files);
-
-  // Clipboard: copy as a bitmap, copy as file bytes, paste into a new window.
-  void MenuCopyClick();
-  void MenuJPGClick();
-  void MenuPNGClick();
-  void MenuGIFClick();
-  void MenuPasteClick();
 
  protected:
   bool event(QEvent* e) override;
@@ -201,13 +105,20 @@ class TMainForm : public QMainWindow {
   void changeEvent(QEvent* e) override;
 
  private:
-  // A new image window with the caption, showing a copy of bmp at 1:1, made the
-  // active window.
-  TChildForm* AddChildForm(const quorv::TBitmap& bmp, const QString& caption);
-  void ConnectFileCommands();
-  void ConnectCaptureCommands();
-  void ConnectShellCommands();
-  void ConnectSettingsCommands();
+  // Construction from the layouts and the command table (MainMenus.cpp).
+  void BuildMenus();
+  size_t BuildMenu(QMenu* menu, size_t at, bool mirror);
+  QAction* AddItem(QMenu* menu, const char* name, const QString& caption);
+  QMenu* AddSubmenu(QMenu* parent, const char* name, const QString& caption);
+  void BuildToolbar();
+  void BuildTrayMenu();
+  // Connects every trigger of every row of the command table to its handler.
+  void ConnectCommands();
+  // The items of the rows and submenus with the rule, enabled or not.
+  void EnableRule(TRule rule, bool on);
+  QAction* Act(const char* name) const;
+  QMenu* MenuOf(const char* name) const;
+
   void BuildTrayIcon();
   // The stored options: read as the first step of the frame's creation, written as
   // the last step of a real close.
@@ -217,47 +128,32 @@ class TMainForm : public QMainWindow {
   void SetPlacement(const quorv::TWindowPlacement& p);
   // Shows the hotkey's shortcut on a capture item (none for an empty text).
   void ShowCaptureShortCut(QAction* item, const QString& hotKey);
-  void ConnectClipboardCommands();
-  void RegisterClipboardFormats();
-  void CopyAsFile(int formatId, const char* extension);
-  void MenuSaveActiveClick();
-  void MenuSaveAsActiveClick();
-  void BuildMenus();
-  void BuildToolbar();
   void BuildWindowMenuList();
   void FormCreate();
+  // Asks every image window, then the frame itself; false keeps the frame open.
+  bool CanClose();
   bool FormCloseQuery();
   bool CanOverwrite() const;
   void AppHint(const QString& hint);
-  // Connects an action to a command, guarded.
-  void On(QAction* action, void (TMainForm::*handler)());
-  // The shared sequence of the active-window and desktop captures.
-  void CaptureWithGrabber(bool activeWindow);
-  // Connects the commands of the image documents and of the image operations.
-  void ConnectDocumentCommands();
-  void ConnectImageCommands();
-  // Arms the fixed-size cut of the active image window at size x size.
-  void CutFixedSize(int size);
-  // Argument 1: left (counter-clockwise), 0: right.
-  void RotateImage(int Direction);
-  // Argument 1: upside down, 0: mirrored left to right.
-  void FlipImage(int Direction);
-  void ChangeDepth(quorv::TNkPixelFormat depth);
 
   quorv::DesktopServices& desktop_;
-  quorv::TScreenGrab ScreenGrab1;
+  QLabel* StatusPanel0 = nullptr;
+  QToolBar* TBToolbar1 = nullptr;
+  QMenu* TrayPopup = nullptr;
+  QHash<QString, QAction*> actions_;
+  QHash<QString, QMenu*> menus_;
+  QHash<QString, size_t> submenuAt_;  // where each submenu's items begin in the layout
   Qt::WindowStates stateBeforeMinimize_ = Qt::WindowNoState;
-  // Ids of the registered clipboard formats "GIF", "JFIF" and "PNG" (0: not registered).
-  int CID_GIF = 0, CID_JPG = 0, CID_PNG = 0;
   int ColDepth = 0;
-  int CutSizeX = 32, CutSizeY = 32;
   QString HotKeyActiveWin, HotKeyDesktop, PictEditor;
-  bool editorRunning_ = false;  // an external edit is waiting for its editor
-  QActionGroup *cutSizeGroup_ = nullptr, *popupSizeGroup_ = nullptr;
-  QActionGroup *depthGroup_ = nullptr, *popDepthGroup_ = nullptr;
   QList<QAction*> windowListActions_;
   bool updateCommandsInstalled_ = false;
-};
 
-// The frame, reached by the image windows and dialogs.
-extern TMainForm* MainForm;
+  std::unique_ptr<TFileCommands> files_;
+  std::unique_ptr<TClipboardCommands> clipboard_;
+  std::unique_ptr<TCaptureCommands> capture_;
+  std::unique_ptr<TDocumentCommands> documents_;
+  std::unique_ptr<TImageCommands> image_;
+  std::unique_ptr<TExternalEditor> editor_;
+  std::unique_ptr<TCommands> commands_;
+};

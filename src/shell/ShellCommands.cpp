@@ -1,11 +1,20 @@
-// The frame's stored options, global hotkeys and tray residence.
+// The frame's stored options, global hotkeys, tray residence, the settings dialog,
+// help and About.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
 
+#include "capture/CaptureCommands.h"
+#include "controls/EllipsEd.h"
+#include "controls/HotKeyEdit.h"
+#include "help/AboutUnit.h"
+#include "help/ChmHelp.h"
+#include "settings/PropUnit.h"
 #include "settings/ShortCutText.h"
 #include "shell/CommandPictures.h"
 #include "shell/Dialogs.h"
@@ -18,6 +27,10 @@ namespace {
 
 quorv::TShortCut ShortCutOf(const QString& text) {
   return quorv::TextToShortCut(text.toStdString());
+}
+
+QString TextOf(quorv::TShortCut shortCut) {
+  return QString::fromStdString(quorv::ShortCutToText(shortCut));
 }
 
 // The work areas of the screens, the primary one first.
@@ -44,24 +57,9 @@ void TMainForm::BuildTrayIcon() {
         raise();
         activateWindow();
       },
-      [this](const std::exception& e) { ShowError(this, QString::fromUtf8(e.what())); });
+      [this](const std::exception& e) { ShowError(QString::fromUtf8(e.what())); });
   HookHotKey1->OnHotKey = [this](quorv::THookHotKey&, int index) { HookHotKey1HotKey(index); };
   HookHotKey1->OnQueryHotKey = [this](int index) { return HotKeySwitchedOn(index); };
-
-  TrayPopup = new QMenu(this);
-  TrayPopup->setObjectName("TrayPopup");
-  auto item = [this](const char* name, const QString& caption) {
-    QAction* a = TrayPopup->addAction(caption);
-    a->setObjectName(name);
-    return a;
-  };
-  PopupOpenMain = item("PopupOpenMain", "開く(&O)...");
-  TrayPopup->addSeparator();
-  PopCaptActive = item("PopCaptActive", "アクティブウィンドウ(&A)");
-  PopCaptSelect = item("PopCaptSelect", "ウィンドウを選択(&S)");
-  PopCaptDesktop = item("PopCaptDesktop", "デスクトップ(&D)");
-  TrayPopup->addSeparator();
-  PopupResetTaskTray = item("PopupResetTaskTray", "常駐を解除する(&R)");
 
   TrayIcon1 = std::make_unique<TTrayIcon>();
   TrayIcon1->SetIcon(ProgramIcon());
@@ -69,23 +67,6 @@ void TMainForm::BuildTrayIcon() {
   TrayIcon1->SetTipHelp("Quorvmini");
   TrayIcon1->OnDblClick = [this](TTrayIcon&) { Guarded([this] { PopupOpenMainClick(); }); };
   TrayIcon1->AutoPopup = true;
-}
-
-void TMainForm::ConnectShellCommands() {
-  On(MenuHotActiveWin, &TMainForm::MenuHotActiveWinClick);
-  On(MenuHotDesktop, &TMainForm::MenuHotDesktopClick);
-  // The residence item is checked by its handler, not by the click itself.
-  MenuTasktray->setCheckable(true);
-  connect(MenuTasktray, &QAction::triggered, this, [this] {
-    MenuTasktray->setChecked(!MenuTasktray->isChecked());
-    Guarded([this] { MenuTasktrayClick(); });
-  });
-  On(PopupResetTaskTray, &TMainForm::MenuTasktrayClick);
-  On(PopupOpenMain, &TMainForm::PopupOpenMainClick);
-  On(PopCaptActive, &TMainForm::MenuCaptActiveClick);
-  On(PopCaptSelect, &TMainForm::MenuCaptSelectClick);
-  On(PopCaptDesktop, &TMainForm::MenuCaptDesktopClick);
-  connect(O1, &QMenu::aboutToShow, this, [this] { O1Click(); });
 }
 
 void TMainForm::ShowCaptureShortCut(QAction* item, const QString& hotKey) {
@@ -123,12 +104,12 @@ void TMainForm::ReadOptions() {
   SetPlacement(o.Placement);
   HotKeyActiveWin = QString::fromStdString(o.HotKeyActiveWin);
   HotKeyDesktop = QString::fromStdString(o.HotKeyDesktop);
-  MenuHotActiveWin->setChecked(o.HotActiveWin);
-  MenuHotDesktop->setChecked(o.HotDesktop);
+  Act("MenuHotActiveWin")->setChecked(o.HotActiveWin);
+  Act("MenuHotDesktop")->setChecked(o.HotDesktop);
   PictEditor = QString::fromStdString(o.PictEditor);
   quorv::RegisterStoredHotKeys(*HookHotKey1, o);
-  if (MenuHotActiveWin->isChecked()) ShowCaptureShortCut(MenuCaptActive, HotKeyActiveWin);
-  if (MenuHotDesktop->isChecked()) ShowCaptureShortCut(MenuCaptDesktop, HotKeyDesktop);
+  if (o.HotActiveWin) ShowCaptureShortCut(Act("MenuCaptActive"), HotKeyActiveWin);
+  if (o.HotDesktop) ShowCaptureShortCut(Act("MenuCaptDesktop"), HotKeyDesktop);
 }
 
 void TMainForm::WriteOptions() {
@@ -136,34 +117,37 @@ void TMainForm::WriteOptions() {
   o.Placement = Placement();
   o.HotKeyActiveWin = HotKeyActiveWin.toStdString();
   o.HotKeyDesktop = HotKeyDesktop.toStdString();
-  o.HotActiveWin = MenuHotActiveWin->isChecked();
-  o.HotDesktop = MenuHotDesktop->isChecked();
+  o.HotActiveWin = Act("MenuHotActiveWin")->isChecked();
+  o.HotDesktop = Act("MenuHotDesktop")->isChecked();
   o.PictEditor = PictEditor.toStdString();
   quorv::WriteStoredOptions(Ini, o);
 }
 
 bool TMainForm::HotKeySwitchedOn(int Index) const {
-  return (Index == 0 && MenuHotActiveWin->isChecked()) ||
-         (Index == 1 && MenuHotDesktop->isChecked());
+  return (Index == 0 && Act("MenuHotActiveWin")->isChecked()) ||
+         (Index == 1 && Act("MenuHotDesktop")->isChecked());
 }
 
 void TMainForm::HookHotKey1HotKey(int Index) {
   if (!HotKeySwitchedOn(Index)) return;
   if (Index == 0)
-    MenuCaptActiveClick();
+    capture_->MenuCaptActiveClick();
   else
-    MenuCaptDesktopClick();
+    capture_->MenuCaptDesktopClick();
 }
 
 void TMainForm::MenuHotActiveWinClick() {
-  ShowCaptureShortCut(MenuCaptActive, MenuHotActiveWin->isChecked() ? HotKeyActiveWin : QString());
+  ShowCaptureShortCut(Act("MenuCaptActive"),
+                      Act("MenuHotActiveWin")->isChecked() ? HotKeyActiveWin : QString());
 }
 
 void TMainForm::MenuHotDesktopClick() {
-  ShowCaptureShortCut(MenuCaptDesktop, MenuHotDesktop->isChecked() ? HotKeyDesktop : QString());
+  ShowCaptureShortCut(Act("MenuCaptDesktop"),
+                      Act("MenuHotDesktop")->isChecked() ? HotKeyDesktop : QString());
 }
 
 void TMainForm::MenuTasktrayClick() {
+  QAction* MenuTasktray = Act("MenuTasktray");
   TrayIcon = !MenuTasktray->isChecked();
   MenuTasktray->setChecked(TrayIcon);
   if (TrayIcon) {
@@ -174,7 +158,7 @@ void TMainForm::MenuTasktrayClick() {
   }
 }
 
-void TMainForm::O1Click() { MenuTasktray->setChecked(TrayIcon); }
+void TMainForm::O1Click() { Act("MenuTasktray")->setChecked(TrayIcon); }
 
 void TMainForm::AppMinimize() {
   if (!TrayIcon) return;
@@ -194,4 +178,47 @@ void TMainForm::changeEvent(QEvent* e) {
       stateBeforeMinimize_ = windowState();  // what restoring brings back
   }
   QMainWindow::changeEvent(e);
+}
+
+void TMainForm::MinimizeApplication() { setWindowState(windowState() | Qt::WindowMinimized); }
+
+void TMainForm::RestoreApplication() {
+  if (isMinimized() || !isVisible()) {
+    setWindowState(stateBeforeMinimize_);
+    show();
+  }
+  raise();
+  activateWindow();
+}
+
+void TMainForm::MenuPropertyClick() {
+  TProperties dlg(this);
+  QAction* MenuHotActiveWin = Act("MenuHotActiveWin");
+  QAction* MenuHotDesktop = Act("MenuHotDesktop");
+  dlg.HotActive->SetHotKey(ShortCutOf(HotKeyActiveWin));
+  dlg.HotDesktop->SetHotKey(ShortCutOf(HotKeyDesktop));
+  dlg.HotActiveOn->setChecked(MenuHotActiveWin->isChecked());
+  dlg.HotDesktopOn->setChecked(MenuHotDesktop->isChecked());
+  dlg.PictEditor->setText(PictEditor);
+  if (Prompter().ShowModal(dlg) != QDialog::Accepted) return;
+  HotKeyActiveWin = TextOf(dlg.HotActive->HotKey());
+  HotKeyDesktop = TextOf(dlg.HotDesktop->HotKey());
+  PictEditor = dlg.PictEditor->text();
+  // Both are registered anew, also when they are switched off or unchanged.
+  HookHotKey1->Apply(0, dlg.HotActive->HotKey(), true);
+  HookHotKey1->Apply(1, dlg.HotDesktop->HotKey(), true);
+  MenuHotActiveWin->setChecked(dlg.HotActiveOn->isChecked());
+  MenuHotDesktop->setChecked(dlg.HotDesktopOn->isChecked());
+  // A hotkey switched off here leaves its capture item's shortcut as it was.
+  if (MenuHotActiveWin->isChecked()) ShowCaptureShortCut(Act("MenuCaptActive"), HotKeyActiveWin);
+  if (MenuHotDesktop->isChecked()) ShowCaptureShortCut(Act("MenuCaptDesktop"), HotKeyDesktop);
+}
+
+void TMainForm::MenuHContentsClick() {
+  ShowChmHelp(this, FindHelpFile(QCoreApplication::applicationFilePath()));
+}
+
+void TMainForm::MenuHAboutClick() {
+  TAbout dlg(this);
+  Prompter().ShowModal(dlg);
 }

@@ -11,6 +11,7 @@
 #include "core/capture/FakeDesktop.h"
 #include "documents/ChildUnit.h"
 #include "files/Clipboard.h"
+#include "files/ClipboardCommands.h"
 #include "files/ImageFiles.h"
 #include "shell/MainUnit.h"
 
@@ -148,7 +149,9 @@ class ClipboardCommandsTest : public QObject {
 };
 
 void ClipboardCommandsTest::formatsAreRegisteredByName() {
-  for (QAction* a : {form->MenuGIF, form->MenuJPG, form->MenuPNG}) QVERIFY(a->isEnabled());
+  for (QAction* a :
+       {FindAction(*form, "MenuGIF"), FindAction(*form, "MenuJPG"), FindAction(*form, "MenuPNG")})
+    QVERIFY(a->isEnabled());
   const int gif = quorv::RegisterClipboardFormat("GIF");
   const int jfif = quorv::RegisterClipboardFormat("JFIF");
   const int png = quorv::RegisterClipboardFormat("PNG");
@@ -174,12 +177,13 @@ void ClipboardCommandsTest::copyPlacesTheColoursAndRefreshesPaste() {
   TChildForm* w = form->NewChildForm(pic);
   Clipboard().setText("words");
   form->UpdateCommands();
-  QVERIFY(!form->MenuPaste->isEnabled());
-  (pf == TPixelFormat::pf8bit ? form->BtnCopy : form->MenuCopy)->trigger();
+  QVERIFY(!FindAction(*form, "MenuPaste")->isEnabled());
+  (pf == TPixelFormat::pf8bit ? FindAction(*form, "BtnCopy") : FindAction(*form, "MenuCopy"))
+      ->trigger();
   const QString diff = Difference(ClipboardImage(), pic);
   QVERIFY2(diff.isEmpty(), qPrintable(diff));
-  QVERIFY(form->MenuPaste->isEnabled());
-  QVERIFY(form->BtnPaste->isEnabled());
+  QVERIFY(FindAction(*form, "MenuPaste")->isEnabled());
+  QVERIFY(FindAction(*form, "BtnPaste")->isEnabled());
   QVERIFY(w->Image1->Bitmap() == pic);
 }
 
@@ -194,15 +198,15 @@ void ClipboardCommandsTest::copyWithoutAWindowOnlyRefreshesPaste_data() {
 void ClipboardCommandsTest::copyWithoutAWindowOnlyRefreshesPaste() {
   QFETCH(bool, image);
   const QImage other = ImageOf(Picture(TPixelFormat::pf24bit, 3, 2));
-  form->MenuPaste->setEnabled(!image);
-  form->BtnPaste->setEnabled(!image);
+  FindAction(*form, "MenuPaste")->setEnabled(!image);
+  FindAction(*form, "BtnPaste")->setEnabled(!image);
   if (image)
     Clipboard().setImage(other);
   else
     Clipboard().setText("words");
-  form->MenuCopyClick();
-  QCOMPARE(form->MenuPaste->isEnabled(), image);
-  QCOMPARE(form->BtnPaste->isEnabled(), image);
+  TClipboardCommands(*form).MenuCopyClick();
+  QCOMPARE(FindAction(*form, "MenuPaste")->isEnabled(), image);
+  QCOMPARE(FindAction(*form, "BtnPaste")->isEnabled(), image);
   if (image)
     QCOMPARE(ClipboardImage(), other);
   else
@@ -238,7 +242,7 @@ void ClipboardCommandsTest::copyAsPlacesExactlyTheSavedFile() {
   TChildForm* w = form->NewChildForm(pic);
   Clipboard().setText("words");
   form->E1Click();
-  QVERIFY(!form->MenuPaste->isEnabled());
+  QVERIFY(!FindAction(*form, "MenuPaste")->isEnabled());
 
   form->findChild<QAction*>(action)->trigger();
   const QMimeData* d = Clipboard().mimeData();
@@ -254,11 +258,11 @@ void ClipboardCommandsTest::copyAsPlacesExactlyTheSavedFile() {
   QVERIFY(w->Image1->Bitmap() == pic);
   // The export leaves the Paste state to the next refresh, which finds the picture
   // under its standard type; Paste opens what Open would open from the saved file.
-  QVERIFY(!form->MenuPaste->isEnabled());
+  QVERIFY(!FindAction(*form, "MenuPaste")->isEnabled());
   form->E1Click();
-  QVERIFY(form->MenuPaste->isEnabled());
-  QVERIFY(form->BtnPaste->isEnabled());
-  form->MenuPaste->trigger();
+  QVERIFY(FindAction(*form, "MenuPaste")->isEnabled());
+  QVERIFY(FindAction(*form, "BtnPaste")->isEnabled());
+  FindAction(*form, "MenuPaste")->trigger();
   QCOMPARE(form->Children().size(), 2);
   const QString diff =
       Difference(quorv::ToQImage(quorv::LoadImageFile(dir.filePath(file).toStdString())),
@@ -271,8 +275,8 @@ void ClipboardCommandsTest::pasteOpensUntitledWindowsOnTheSharedCounter() {
   QCOMPARE(form->NewChildForm(Picture(TPixelFormat::pfDevice))->windowTitle(), QString("新規1"));
   Clipboard().setImage(ImageOf(pasted));
   form->E1Click();
-  QVERIFY(form->BtnPaste->isEnabled());
-  form->MenuPaste->trigger();
+  QVERIFY(FindAction(*form, "BtnPaste")->isEnabled());
+  FindAction(*form, "MenuPaste")->trigger();
   TChildForm* w = form->ActiveChild();
   QCOMPARE(form->Children().size(), 2);
   QCOMPARE(w->windowTitle(), QString("新規2"));
@@ -287,7 +291,7 @@ void ClipboardCommandsTest::pasteOpensUntitledWindowsOnTheSharedCounter() {
 void ClipboardCommandsTest::pasteWorksWithoutAnImageWindow() {
   Clipboard().setImage(ImageOf(Picture(TPixelFormat::pf24bit, 1, 1)));
   form->E1Click();
-  form->BtnPaste->trigger();
+  FindAction(*form, "BtnPaste")->trigger();
   QCOMPARE(form->Children().size(), 1);
   QCOMPARE(form->ActiveChild()->windowTitle(), QString("新規1"));
   QCOMPARE(form->CldCount, 2);
@@ -310,7 +314,7 @@ void ClipboardCommandsTest::pastesAboveQtsImageLimitUpToTheProgramsOwn() {
       AsBytes(quorv::EncodeImage(quorv::TBitmap(side, side, TPixelFormat::pf24bit), ".PNG"))));
   QVERIFY(qvariant_cast<QImage>(Clipboard().mimeData()->imageData()).isNull());  // Qt's limit
   form->E1Click();
-  form->MenuPaste->trigger();
+  FindAction(*form, "MenuPaste")->trigger();
   QCOMPARE(form->Children().size(), 1);
   QCOMPARE(form->ActiveChild()->Image1->Bitmap().Width(), side);
   QCOMPARE(form->ActiveChild()->Image1->Bitmap().ColorAt(side - 1, side - 1),
@@ -321,7 +325,7 @@ void ClipboardCommandsTest::pastesAboveQtsImageLimitUpToTheProgramsOwn() {
   Clipboard().setMimeData(new ForeignImageData(PngHeader(20000, 20000)));
   form->E1Click();
   prompts->messageAnswers = {QMessageBox::Ok};
-  form->MenuPaste->trigger();
+  FindAction(*form, "MenuPaste")->trigger();
   QCOMPARE(prompts->messages.size(), 1);
   QCOMPARE(prompts->messages[0].text,
            QString("image too large: 20000 x 20000 pixels exceeds the limit of 268435456 pixels"));
@@ -344,14 +348,14 @@ void ClipboardCommandsTest::pasteWithoutAnImageReportsAndOpensNothing() {
     Clipboard().clear();
   }
   prompts->messageAnswers = {QMessageBox::Ok};
-  form->MenuPaste->trigger();
+  FindAction(*form, "MenuPaste")->trigger();
   QCOMPARE(prompts->messages.size(), 1);
   QCOMPARE(prompts->messages[0].text, QString("サポートされていないクリップボード形式です"));
   QCOMPARE(prompts->messages[0].icon, QMessageBox::Critical);
   QCOMPARE(form->Children().size(), 0);
   QCOMPARE(form->CldCount, 1);
   form->E1Click();
-  QVERIFY(!form->MenuPaste->isEnabled());
+  QVERIFY(!FindAction(*form, "MenuPaste")->isEnabled());
 }
 
 // Picture bytes under a standard type that do not decode: the decoder's message,
@@ -361,9 +365,9 @@ void ClipboardCommandsTest::pasteOfBrokenPictureBytesReportsAndOpensNothing() {
   data->setData("image/png", QByteArray("\x89PNG\r\n\x1a\n broken", 16));
   Clipboard().setMimeData(data);
   form->E1Click();
-  QVERIFY(form->MenuPaste->isEnabled());
+  QVERIFY(FindAction(*form, "MenuPaste")->isEnabled());
   prompts->messageAnswers = {QMessageBox::Ok};
-  form->MenuPaste->trigger();
+  FindAction(*form, "MenuPaste")->trigger();
   QCOMPARE(prompts->messages.size(), 1);
   QVERIFY(!prompts->messages[0].text.isEmpty());
   QCOMPARE(form->Children().size(), 0);

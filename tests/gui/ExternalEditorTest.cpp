@@ -67,7 +67,7 @@ class ExternalEditorTest : public QObject {
       dynamic_cast<TProperties&>(d).PictEditor->setText(path);
       return int(QDialog::Accepted);
     });
-    form->MenuProperty->trigger();
+    FindAction(*form, "MenuProperty")->trigger();
   }
   // A copy of the fake editor under the given name inside the test folder.
   QString EditorAt(const QString& relative) {
@@ -114,9 +114,9 @@ void ExternalEditorTest::roundTrip() {
   TChildForm* w = form->NewChildForm(original);
   w->Modified = false;
   form->UpdateCommands();
-  QVERIFY(form->MenuPaint->isEnabled());
+  QVERIFY(FindAction(*form, "MenuPaint")->isEnabled());
 
-  form->MenuPaint->trigger();
+  FindAction(*form, "MenuPaint")->trigger();
 
   const TBitmap expected = mode == "crop"     ? TopLeftHalf(original)
                            : mode == "invert" ? Inverted(original)
@@ -129,7 +129,7 @@ void ExternalEditorTest::roundTrip() {
   QVERIFY(!std::filesystem::exists(WorkFile()));
   // Exactly one argument: the exchange file's path, blanks and all.
   QCOMPARE(EditorArguments(), QStringList{QString::fromStdString(WorkFile().string())});
-  QVERIFY(form->MenuPaint->isEnabled());
+  QVERIFY(FindAction(*form, "MenuPaint")->isEnabled());
   QVERIFY(prompter->messages.isEmpty());
 }
 
@@ -138,10 +138,10 @@ void ExternalEditorTest::cropThenUndoRestoresSizeAndPattern() {
   SetEditor(EditorAt("editor"));
   const TBitmap original = Pattern(33, 21);
   TChildForm* w = form->NewChildForm(original);
-  form->MenuPaint->trigger();
+  FindAction(*form, "MenuPaint")->trigger();
   QCOMPARE(w->Image1->size(), QSize(16, 10));
-  QVERIFY(form->MenuUndo->isEnabled());
-  form->MenuUndo->trigger();
+  QVERIFY(FindAction(*form, "MenuUndo")->isEnabled());
+  FindAction(*form, "MenuUndo")->trigger();
   QCOMPARE(w->Image1->Bitmap(), original);
   QCOMPARE(w->Image1->size(), QSize(33, 21));
 }
@@ -166,7 +166,7 @@ void ExternalEditorTest::failures() {
   TChildForm* w = form->NewChildForm(original);
   w->Modified = false;
   prompter->messageAnswers.push_back(QMessageBox::Ok);
-  form->MenuPaint->trigger();
+  FindAction(*form, "MenuPaint")->trigger();
   QCOMPARE(prompter->messages.size(), 1);
   QVERIFY2(prompter->messages[0].text.contains(message), qPrintable(prompter->messages[0].text));
   QCOMPARE(prompter->messages[0].icon, QMessageBox::Critical);
@@ -174,7 +174,7 @@ void ExternalEditorTest::failures() {
   QCOMPARE(w->Image1->Bitmap(), original);
   QVERIFY(w->CanUndo);  // the undo image was set before the editor was started
   QVERIFY(!std::filesystem::exists(WorkFile()));
-  QVERIFY(form->MenuPaint->isEnabled());
+  QVERIFY(FindAction(*form, "MenuPaint")->isEnabled());
 }
 
 void ExternalEditorTest::windowClosedWhileEditorRuns() {
@@ -192,12 +192,12 @@ void ExternalEditorTest::windowClosedWhileEditorRuns() {
     if (!QFileInfo::exists(logFile) || checkedDuringWait) return;  // not started yet
     checkedDuringWait = true;
     [&] {
-      QVERIFY(!form->MenuPaint->isEnabled());
-      QVERIFY(!form->BtnPaint->isEnabled());
+      QVERIFY(!FindAction(*form, "MenuPaint")->isEnabled());
+      QVERIFY(!FindAction(*form, "BtnPaint")->isEnabled());
       QCOMPARE(edited->Image1->Bitmap(), original);  // the old picture until the end
       form->MdiArea->setActiveSubWindow(other);
       form->UpdateCommands();
-      QVERIFY(!form->MenuPaint->isEnabled());  // for every window
+      QVERIFY(!FindAction(*form, "MenuPaint")->isEnabled());  // for every window
     }();
     edited->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -206,7 +206,7 @@ void ExternalEditorTest::windowClosedWhileEditorRuns() {
   });
   poll.start(10);
   form->MdiArea->setActiveSubWindow(edited);
-  form->MenuPaint->trigger();
+  FindAction(*form, "MenuPaint")->trigger();
   poll.stop();
 
   QVERIFY(checkedDuringWait);
@@ -214,7 +214,7 @@ void ExternalEditorTest::windowClosedWhileEditorRuns() {
   QVERIFY(!std::filesystem::exists(WorkFile()));
   std::filesystem::remove(WorkFile().string() + ".go");
   QCOMPARE(other->Image1->Bitmap(), Pattern(5, 5));
-  QVERIFY(form->MenuPaint->isEnabled());
+  QVERIFY(FindAction(*form, "MenuPaint")->isEnabled());
   QVERIFY(prompter->messages.isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include "GuiTestSupport.h"
 #include "core/capture/FakeDesktop.h"
 #include "documents/ChildUnit.h"
+#include "files/FileCommands.h"
 #include "files/ImageFiles.h"
 #include "shell/MainUnit.h"
 
@@ -89,7 +90,7 @@ void FileCommandsTest::openByExtension() {
   QFETCH(QByteArray, format);
   QFETCH(bool, opens);
   Write(name, Gradient(7, 5), format.constData());
-  form->OpenImageFile(Path(name));
+  form->FileCommands().OpenImageFile(Path(name));
   QCOMPARE(form->Children().size(), opens ? 1 : 0);
   QCOMPARE(prompts->messages.size(), 0);  // an unknown extension says nothing
   if (!opens) return;
@@ -104,20 +105,20 @@ void FileCommandsTest::openByExtension() {
 void FileCommandsTest::openDialogAndTitledState() {
   Write("shot.png", Gradient(3, 3), ".PNG");
   prompts->fileAnswers = {Path("shot.png"), QString()};
-  form->MenuOpen->trigger();
+  FindAction(*form, "MenuOpen")->trigger();
   QCOMPARE(prompts->fileDialogTitles, QStringList({"画像ファイルを開く"}));
   QCOMPARE(form->Children().size(), 1);
-  QVERIFY(form->MenuSave->isEnabled());  // a window with a file name is titled
-  QVERIFY(form->BtnSave->isEnabled());
-  form->BtnOpen->trigger();  // cancelled
+  QVERIFY(FindAction(*form, "MenuSave")->isEnabled());  // a window with a file name is titled
+  QVERIFY(FindAction(*form, "BtnSave")->isEnabled());
+  FindAction(*form, "BtnOpen")->trigger();  // cancelled
   QCOMPARE(form->Children().size(), 1);
 }
 
 void FileCommandsTest::openingLeavesTheCounterAlone() {
   Write("a.bmp", Gradient(2, 2), ".BMP");
   form->NewChildForm(Gradient(2, 2));
-  form->OpenImageFile(Path("a.bmp"));
-  form->OpenImageFile(Path("a.bmp"));
+  form->FileCommands().OpenImageFile(Path("a.bmp"));
+  form->FileCommands().OpenImageFile(Path("a.bmp"));
   QCOMPARE(form->Children()[1]->windowTitle(), form->Children()[2]->windowTitle());
   QCOMPARE(form->NewChildForm(Gradient(2, 2))->windowTitle(), QString("新規2"));
 }
@@ -126,7 +127,7 @@ void FileCommandsTest::undecodableFileOpensNothing() {
   Write("fake.jpg", Gradient(4, 4), ".PNG");  // a PNG under a JPEG name
   prompts->messageAnswers = {QMessageBox::Ok};
   prompts->fileAnswers = {Path("fake.jpg")};
-  form->MenuOpen->trigger();
+  FindAction(*form, "MenuOpen")->trigger();
   QCOMPARE(form->Children().size(), 0);
   QCOMPARE(prompts->messages.size(), 1);
   QCOMPARE(prompts->messages[0].icon, QMessageBox::Critical);
@@ -135,19 +136,19 @@ void FileCommandsTest::undecodableFileOpensNothing() {
 
 void FileCommandsTest::saveAsWritesByTheReturnedExtension() {
   TChildForm* w = form->NewChildForm(Gradient(6, 4));
-  QVERIFY(!form->MenuSave->isEnabled());
+  QVERIFY(!FindAction(*form, "MenuSave")->isEnabled());
   prompts->fileAnswers = {Path("out.png")};
-  form->MenuSaveAs->trigger();
+  FindAction(*form, "MenuSaveAs")->trigger();
   QCOMPARE(w->windowTitle(), QString("out.png"));
   QCOMPARE(w->FileName, Path("out.png"));
   QVERIFY(!w->Modified);
-  QVERIFY(form->MenuSave->isEnabled());
+  QVERIFY(FindAction(*form, "MenuSave")->isEnabled());
   const quorv::TBitmap back = quorv::LoadImageFile(Path("out.png").toStdString());
   QCOMPARE(back.Width(), 6);
   QCOMPARE(back.ColorAt(5, 3), Gradient(6, 4).ColorAt(5, 3));
   // Save then overwrites silently.
   w->Modified = true;
-  form->MenuSave->trigger();
+  FindAction(*form, "MenuSave")->trigger();
   QVERIFY(!w->Modified);
 }
 
@@ -156,7 +157,7 @@ void FileCommandsTest::saveAsOverwritePrompt() {
   Write("exists.bmp", Gradient(1, 1), ".BMP");
   prompts->fileAnswers = {Path("exists.bmp"), Path("exists.bmp")};
   prompts->messageAnswers = {QMessageBox::No, QMessageBox::Yes};
-  form->MenuSaveAs->trigger();
+  FindAction(*form, "MenuSaveAs")->trigger();
   QCOMPARE(prompts->messages[0].text,
            QString("ファイル [exists.bmp] は既に存在します.\r\n上書きしますか?"));
   QCOMPARE(prompts->messages[0].icon, QMessageBox::Warning);
@@ -165,7 +166,7 @@ void FileCommandsTest::saveAsOverwritePrompt() {
   QCOMPARE(w->windowTitle(), QString("新規1"));  // No: nothing changed
   QVERIFY(w->Modified);
   QCOMPARE(quorv::LoadImageFile(Path("exists.bmp").toStdString()).Width(), 1);
-  form->MenuSaveAs->trigger();  // Yes: overwritten
+  FindAction(*form, "MenuSaveAs")->trigger();  // Yes: overwritten
   QCOMPARE(quorv::LoadImageFile(Path("exists.bmp").toStdString()).Width(), 4);
   QCOMPARE(w->windowTitle(), QString("exists.bmp"));
 }
@@ -173,7 +174,7 @@ void FileCommandsTest::saveAsOverwritePrompt() {
 void FileCommandsTest::saveAsCancelChangesNothing() {
   TChildForm* w = form->NewChildForm(Gradient(4, 4));
   prompts->fileAnswers = {QString()};
-  form->MenuSaveAs->trigger();
+  FindAction(*form, "MenuSaveAs")->trigger();
   QCOMPARE(w->windowTitle(), QString("新規1"));
   QVERIFY(w->FileName.isEmpty());
   QVERIFY(w->Modified);
@@ -182,7 +183,7 @@ void FileCommandsTest::saveAsCancelChangesNothing() {
 void FileCommandsTest::nameWithoutExtensionGetsBmp() {
   TChildForm* w = form->NewChildForm(Gradient(4, 4));
   prompts->fileAnswers = {Path("typed")};
-  form->MenuSaveAs->trigger();
+  FindAction(*form, "MenuSaveAs")->trigger();
   QCOMPARE(w->windowTitle(), QString("typed.bmp"));
   QCOMPARE(quorv::LoadImageFile(Path("typed.bmp").toStdString()).PixelFormat(),
            quorv::TPixelFormat::pf24bit);
@@ -194,7 +195,7 @@ void FileCommandsTest::unwritableExtensionIsAnErrorAfterRenaming() {
   TChildForm* w = form->NewChildForm(Gradient(4, 4));
   prompts->fileAnswers = {Path("a.tif")};
   prompts->messageAnswers = {QMessageBox::Ok};
-  form->MenuSaveAs->trigger();
+  FindAction(*form, "MenuSaveAs")->trigger();
   QCOMPARE(w->windowTitle(), QString("a.tif"));
   QCOMPARE(w->FileName, Path("a.tif"));
   QVERIFY(w->Modified);
@@ -207,7 +208,7 @@ void FileCommandsTest::failedWriteIsReportedAndKeepsModified() {
   TChildForm* w = form->NewChildForm(Gradient(4, 4));
   prompts->fileAnswers = {Path("missing-folder/x.png")};
   prompts->messageAnswers = {QMessageBox::Ok};
-  form->MenuSaveAs->trigger();
+  FindAction(*form, "MenuSaveAs")->trigger();
   QVERIFY(w->Modified);
   QCOMPARE(prompts->messages.size(), 1);
   QCOMPARE(prompts->messages[0].icon, QMessageBox::Critical);
@@ -219,12 +220,13 @@ void FileCommandsTest::droppedFilesOpenInOrderAndStopAtAnError() {
   Write("3.bmp", Gradient(3, 3), ".BMP");
   Write("notes.txt", Gradient(1, 1), ".PNG");
   Write("bad.png", Gradient(1, 1), ".BMP");
-  form->OpenDroppedFiles({Path("1.png"), Path("notes.txt"), Path("2.gif"), Path("3.bmp")});
+  form->FileCommands().OpenDroppedFiles(
+      {Path("1.png"), Path("notes.txt"), Path("2.gif"), Path("3.bmp")});
   QStringList titles;
   for (TChildForm* c : form->Children()) titles << c->windowTitle();
   QCOMPARE(titles, QStringList({"1.png", "2.gif", "3.bmp"}));
   prompts->messageAnswers = {QMessageBox::Ok};
-  form->OpenDroppedFiles({Path("bad.png"), Path("1.png")});
+  form->FileCommands().OpenDroppedFiles({Path("bad.png"), Path("1.png")});
   QCOMPARE(form->Children().size(), 3);  // the error ended the loop
   QCOMPARE(prompts->messages.size(), 1);
 }

@@ -1,13 +1,28 @@
 // Helpers for GUI tests: a prompter that answers from a script instead of a person.
 #pragma once
 
+#include <QAction>
 #include <QDialog>
 #include <QFileDialog>
+#include <QMenu>
 #include <QStringList>
 #include <deque>
 #include <functional>
 
 #include "shell/Dialogs.h"
+
+// An item of a window (menu item, toolbar button, drop-down or tray item) by its
+// object name; nullptr when there is none.
+inline QAction* FindAction(const QObject& owner, const QString& name) {
+  for (QAction* a : owner.findChildren<QAction*>(name))
+    if (a->objectName() == name) return a;
+  return nullptr;
+}
+
+// A menu of a window by its object name; nullptr when there is none.
+inline QMenu* FindMenu(const QObject& owner, const QString& name) {
+  return owner.findChild<QMenu*>(name);
+}
 
 // Each question pops the next scripted answer; a question without one fails the test
 // (the answer is then Cancel / false). Everything asked is recorded.

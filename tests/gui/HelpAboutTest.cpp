@@ -127,13 +127,13 @@ void HelpAboutTest::contentsOpensHelpOrSaysWhy() {
   QFile::remove(help);
   QDir(QFileInfo(page).path()).removeRecursively();
   prompter->messageAnswers = {QMessageBox::Ok};
-  form->MenuHContents->trigger();
+  FindAction(*form, "MenuHContents")->trigger();
   QVERIFY(recorder.opened.isEmpty());
   QCOMPARE(prompter->messages.size(), 1);
   QVERIFY(prompter->messages[0].text.contains(help));
 
   Touch(page);
-  form->MenuHContents->trigger();
+  FindAction(*form, "MenuHContents")->trigger();
   QDir(QFileInfo(page).path()).removeRecursively();
   QCOMPARE(recorder.opened, QList<QUrl>{QUrl::fromLocalFile(page)});
   QCOMPARE(prompter->messages.size(), 1);
@@ -198,7 +198,7 @@ void HelpAboutTest::aboutBox() {
     [&] { QVERIFY(!about.isVisible()); }();
     return about.result();
   });
-  form->MenuHAbout->trigger();
+  FindAction(*form, "MenuHAbout")->trigger();
   QVERIFY(ran);
 }
 

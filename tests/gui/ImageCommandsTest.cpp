@@ -8,6 +8,8 @@
 
 #include "GuiTestSupport.h"
 #include "ImageWindowTestSupport.h"
+#include "documents/DocumentCommands.h"
+#include "imageops/ImageCommands.h"
 
 using namespace testimg;
 using quorv::MakeColor;
@@ -84,7 +86,7 @@ void ImageCommandsTest::rotateAndFlip() {
   QVERIFY(c->Modified);
   QVERIFY(c->CanUndo);
   QCOMPARE(c->UndoBmp, src);
-  QVERIFY(frame->form->MenuUndo->isEnabled());
+  QVERIFY(FindAction(*frame->form, "MenuUndo")->isEnabled());
 }
 
 void ImageCommandsTest::depthCommandsAndTheirMarks() {
@@ -98,18 +100,25 @@ void ImageCommandsTest::depthCommandsAndTheirMarks() {
     QMenu* opened;
   };
   for (const Step& s :
-       {Step{f.MenuC4bit, TPixelFormat::pf4bit, f.MenuC4bit, f.PopC4bit, f.E1},
-        Step{f.PopC8bit, TPixelFormat::pf8bit, f.MenuC8bit, f.PopC8bit, f.PopupColDepth},
-        Step{f.MenuC24bit, TPixelFormat::pf24bit, f.MenuC24bit, f.PopC24bit, f.E1}}) {
+       {Step{FindAction(f, "MenuC4bit"), TPixelFormat::pf4bit, FindAction(f, "MenuC4bit"),
+             FindAction(f, "PopC4bit"), FindMenu(f, "E1")},
+        Step{FindAction(f, "PopC8bit"), TPixelFormat::pf8bit, FindAction(f, "MenuC8bit"),
+             FindAction(f, "PopC8bit"), FindMenu(f, "PopupColDepth")},
+        Step{FindAction(f, "MenuC24bit"), TPixelFormat::pf24bit, FindAction(f, "MenuC24bit"),
+             FindAction(f, "PopC24bit"), FindMenu(f, "E1")}}) {
     s.item->trigger();
     QCOMPARE(c->Image1->Bitmap().PixelFormat(), s.format);
     // Clicking elsewhere can leave the marks anywhere; opening a menu puts them right.
-    for (QAction* a : {f.MenuC4bit, f.MenuC8bit, f.MenuC24bit, f.PopC4bit, f.PopC8bit, f.PopC24bit})
+    for (QAction* a :
+         {FindAction(f, "MenuC4bit"), FindAction(f, "MenuC8bit"), FindAction(f, "MenuC24bit"),
+          FindAction(f, "PopC4bit"), FindAction(f, "PopC8bit"), FindAction(f, "PopC24bit")})
       a->setChecked(false);
     emit s.opened->aboutToShow();
     QVERIFY(s.menuMark->isChecked());
     QVERIFY(s.popMark->isChecked());
-    for (QAction* a : {f.MenuC4bit, f.MenuC8bit, f.MenuC24bit, f.PopC4bit, f.PopC8bit, f.PopC24bit})
+    for (QAction* a :
+         {FindAction(f, "MenuC4bit"), FindAction(f, "MenuC8bit"), FindAction(f, "MenuC24bit"),
+          FindAction(f, "PopC4bit"), FindAction(f, "PopC8bit"), FindAction(f, "PopC24bit")})
       if (a != s.menuMark && a != s.popMark) QVERIFY2(!a->isChecked(), qPrintable(a->objectName()));
   }
   QVERIFY(c->CanUndo);
@@ -129,32 +138,32 @@ void ImageCommandsTest::depthMarksOfOtherFormats() {
   TMainForm& f = *frame->form;
   // An 8-bit image marks "&8bit" first.
   frame->Open(Pattern(8, 8));
-  f.MenuC8bitClick();
-  emit f.E1->aboutToShow();
-  QVERIFY(f.MenuC8bit->isChecked() && f.PopC8bit->isChecked());
+  TImageCommands(f).MenuC8bitClick();
+  emit FindMenu(f, "E1")->aboutToShow();
+  QVERIFY(FindAction(f, "MenuC8bit")->isChecked() && FindAction(f, "PopC8bit")->isChecked());
   // The fake display has 32 bits per pixel.
   quorv::TBitmap other(8, 8, format);
   if (format == TPixelFormat::pf1bit) other.Palette() = {{0, 0, 0, 0}, {255, 255, 255, 0}};
   frame->Open(other);
-  emit f.E1->aboutToShow();
-  emit f.PopupColDepth->aboutToShow();
-  QCOMPARE(f.MenuC24bit->isChecked(), marks24);
-  QCOMPARE(f.PopC24bit->isChecked(), marks24);
-  QCOMPARE(f.MenuC8bit->isChecked(), !marks24);
-  QCOMPARE(f.PopC8bit->isChecked(), !marks24);
+  emit FindMenu(f, "E1")->aboutToShow();
+  emit FindMenu(f, "PopupColDepth")->aboutToShow();
+  QCOMPARE(FindAction(f, "MenuC24bit")->isChecked(), marks24);
+  QCOMPARE(FindAction(f, "PopC24bit")->isChecked(), marks24);
+  QCOMPARE(FindAction(f, "MenuC8bit")->isChecked(), !marks24);
+  QCOMPARE(FindAction(f, "PopC8bit")->isChecked(), !marks24);
 }
 
 void ImageCommandsTest::sameDepthStillTakesUndoAndMarksModified() {
   const quorv::TBitmap src = Pattern(9, 4);
   TChildForm* c = frame->Open(src);
   c->Modified = false;
-  frame->form->PopC24bit->trigger();
+  FindAction(*frame->form, "PopC24bit")->trigger();
   QCOMPARE(c->Image1->Bitmap(), src);
   QVERIFY(c->CanUndo);
   QVERIFY(c->Modified);
   // A capture in the display's format becomes a plain 24-bit bitmap.
   TChildForm* shot = frame->Open(Filled(3, 3, MakeColor(1, 2, 3), TPixelFormat::pfDevice));
-  frame->form->MenuC24bit->trigger();
+  FindAction(*frame->form, "MenuC24bit")->trigger();
   QCOMPARE(shot->Image1->Bitmap().PixelFormat(), TPixelFormat::pf24bit);
   QCOMPARE(shot->Image1->Bitmap().ColorAt(2, 2), MakeColor(1, 2, 3));
 }
@@ -205,55 +214,60 @@ void ImageCommandsTest::monochrome() {
   if (format == TPixelFormat::pf1bit)
     QCOMPARE(out.Palette(), (std::vector<quorv::TRGBQuad>{{0, 0, 0, 0}, {255, 255, 255, 0}}));
   QVERIFY(c->Modified);
-  frame->form->MenuUndo->trigger();
+  FindAction(*frame->form, "MenuUndo")->trigger();
   QCOMPARE(c->Image1->Bitmap(), src);
 }
 
 void ImageCommandsTest::monochromeIgnoresUnknownCaptions() {
   // The simple split is hidden in the main menu and offered in the drop-down.
-  QVERIFY(!frame->form->N2B1->isVisible());
-  QVERIFY(frame->form->SMenuMono->isVisible());
+  QVERIFY(!FindAction(*frame->form, "N2B1")->isVisible());
+  QVERIFY(FindAction(*frame->form, "SMenuMono")->isVisible());
   const quorv::TBitmap src = Pattern(4, 4);
   TChildForm* c = frame->Open(src);
   c->Modified = false;
   QAction other("グレースケール");  // not one of the six captions
-  frame->form->MenuGrayScaleClick(&other);
+  TImageCommands(*frame->form).MenuGrayScaleClick(&other);
   QCOMPARE(c->Image1->Bitmap(), src);
   QVERIFY(!c->CanUndo);
   QVERIFY(!c->Modified);
 }
 
 void ImageCommandsTest::negative() {
-  QVERIFY(!frame->form->MenuNP->isVisible());
+  QVERIFY(!FindAction(*frame->form, "MenuNP")->isVisible());
   quorv::TBitmap src = Filled(3, 2, MakeColor(10, 200, 255));
   src.SetValue(1, 1, 0xFFFFFF);
   TChildForm* c = frame->Open(src);
   c->Modified = false;
-  frame->form->MenuNegaPosiClick();
+  TImageCommands(*frame->form).MenuNegaPosiClick();
   QCOMPARE(c->Image1->Bitmap().ColorAt(0, 0), MakeColor(245, 55, 0));
   QCOMPARE(c->Image1->Bitmap().ColorAt(1, 1), quorv::TColorValue(0));
   QVERIFY(c->Modified);
   QCOMPARE(c->UndoBmp, src);
   const quorv::TBitmap once = c->Image1->Bitmap();
-  frame->form->MenuNegaPosiClick();
+  TImageCommands(*frame->form).MenuNegaPosiClick();
   QCOMPARE(c->Image1->Bitmap(), src);
-  frame->form->MenuUndoClick();
+  TDocumentCommands(*frame->form).MenuUndoClick();
   QCOMPARE(c->Image1->Bitmap(), once);
 }
 
 void ImageCommandsTest::commandsWithoutWindowDoNothing() {
   TMainForm& f = *frame->form;
   ScriptedPrompter prompter;  // fails the test if anything asks
-  for (auto handler :
-       {&TMainForm::MenuRotateLClick, &TMainForm::MenuRotateRClick, &TMainForm::MenuReverseVClick,
-        &TMainForm::MenuReverseHClick, &TMainForm::MenuC4bitClick, &TMainForm::MenuC8bitClick,
-        &TMainForm::MenuC24bitClick, &TMainForm::MenuNegaPosiClick, &TMainForm::MenuCutClick,
-        &TMainForm::MenuCut16Click, &TMainForm::MenuCutAsClick, &TMainForm::menuMozRoughClick})
-    (f.*handler)();
-  f.MenuGrayScaleClick(f.MenuGrayScale);
-  emit f.E1->aboutToShow();
+  TImageCommands image(f);
+  for (auto handler : {&TImageCommands::MenuRotateLClick, &TImageCommands::MenuRotateRClick,
+                       &TImageCommands::MenuReverseVClick, &TImageCommands::MenuReverseHClick,
+                       &TImageCommands::MenuC4bitClick, &TImageCommands::MenuC8bitClick,
+                       &TImageCommands::MenuC24bitClick, &TImageCommands::MenuNegaPosiClick})
+    (image.*handler)();
+  TDocumentCommands documents(f);
+  for (auto handler : {&TDocumentCommands::MenuCutClick, &TDocumentCommands::MenuCut16Click,
+                       &TDocumentCommands::MenuCutAsClick, &TDocumentCommands::menuMozRoughClick})
+    (documents.*handler)();
+  image.MenuGrayScaleClick(FindAction(f, "MenuGrayScale"));
+  emit FindMenu(f, "E1")->aboutToShow();
   QVERIFY(f.Children().isEmpty());
-  QVERIFY(!f.MenuC4bit->isChecked() && !f.MenuC8bit->isChecked() && !f.MenuC24bit->isChecked());
+  QVERIFY(!FindAction(f, "MenuC4bit")->isChecked() && !FindAction(f, "MenuC8bit")->isChecked() &&
+          !FindAction(f, "MenuC24bit")->isChecked());
   QCOMPARE(prompter.unexpected, 0);
 }
 

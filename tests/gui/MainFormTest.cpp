@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -10,6 +11,7 @@
 #include "GuiTestSupport.h"
 #include "core/capture/FakeDesktop.h"
 #include "documents/ChildUnit.h"
+#include "shell/CommandTable.h"
 #include "shell/MainUnit.h"
 
 using quorv::test::FakeDesktop;
@@ -51,6 +53,7 @@ class MainFormTest : public QObject {
   void toolbar_data();
   void toolbar();
   void dropDownMenus();
+  void commandTableTriggers();
   void commandStates_data();
   void commandStates();
   void captionsAreNumberedAndNeverReused();
@@ -75,31 +78,37 @@ void MainFormTest::menuCaptionsAndOrder() {
   for (QAction* a : form->menuBar()->actions()) top << a->text();
   QCOMPARE(top, QStringList({"ファイル(&F)", "キャプチャ(&C)", "編集(&E)", "オプション(&O)",
                              "ウィンドウ(&W)", "ヘルプ(&H)"}));
-  QCOMPARE(Captions(form->F1), QStringList({"開く(&O)...", "上書き保存(&S)",
-                                            "名前をつけて保存(&A)...", "-", "終了(&X)"}));
-  QCOMPARE(Captions(form->C1), QStringList({"アクティブウィンドウ(&A)", "ウィンドウを選択(&S)",
-                                            "デスクトップ全体(&D)"}));
-  QCOMPARE(Captions(form->E1),
+  QCOMPARE(
+      Captions(FindMenu(*form, "F1")),
+      QStringList({"開く(&O)...", "上書き保存(&S)", "名前をつけて保存(&A)...", "-", "終了(&X)"}));
+  QCOMPARE(
+      Captions(FindMenu(*form, "C1")),
+      QStringList({"アクティブウィンドウ(&A)", "ウィンドウを選択(&S)", "デスクトップ全体(&D)"}));
+  QCOMPARE(Captions(FindMenu(*form, "E1")),
            QStringList({"元に戻す(&U)", "-", "コピー(&C)", "形式を選択してコピー", "貼り付け(&P)",
                         "-", "切り取り(&T)", "サイズ切り取り", "サイズ変更(&S)...", "回転(&R)",
                         "反転(&C)", "増減色(&L)", "モノクロ化(&M)", "範囲をモザイク化(&Z)",
                         "ネガポジ反転(&N)", "-", "外部画像エディタの起動"}));
-  QCOMPARE(Captions(form->MenuCopyAs), QStringList({"&Jpeg", "&PNG", "&GIF"}));
-  QCOMPARE(Captions(form->MenuCUtSize), QStringList({"&16✕16", "&24✕24", "&32✕32", "指定(&N)..."}));
-  QCOMPARE(Captions(form->MenuRotate), QStringList({"左90度(&L)", "右90度(&R)"}));
-  QCOMPARE(Captions(form->MenuReverse), QStringList({"上下反転(&V)", "左右反転(&H)"}));
-  QCOMPARE(Captions(form->MenuColDepth), QStringList({"&4bit", "&8bit", "&24bit"}));
-  QCOMPARE(Captions(form->MenuMono),
+  QCOMPARE(Captions(FindMenu(*form, "MenuCopyAs")), QStringList({"&Jpeg", "&PNG", "&GIF"}));
+  QCOMPARE(Captions(FindMenu(*form, "MenuCUtSize")),
+           QStringList({"&16✕16", "&24✕24", "&32✕32", "指定(&N)..."}));
+  QCOMPARE(Captions(FindMenu(*form, "MenuRotate")), QStringList({"左90度(&L)", "右90度(&R)"}));
+  QCOMPARE(Captions(FindMenu(*form, "MenuReverse")), QStringList({"上下反転(&V)", "左右反転(&H)"}));
+  QCOMPARE(Captions(FindMenu(*form, "MenuColDepth")), QStringList({"&4bit", "&8bit", "&24bit"}));
+  QCOMPARE(Captions(FindMenu(*form, "MenuMono")),
            QStringList({"グレースケール(&G)", "ディザリング(&Z)", "単純2値化(&B)", "&OCR化"}));
-  QCOMPARE(Captions(form->MenuOCR), QStringList({"濃いめ(&D)", "中間(&M)", "薄め(&L)"}));
-  QCOMPARE(Captions(form->MenuMozaik),
+  QCOMPARE(Captions(FindMenu(*form, "MenuOCR")),
+           QStringList({"濃いめ(&D)", "中間(&M)", "薄め(&L)"}));
+  QCOMPARE(Captions(FindMenu(*form, "MenuMozaik")),
            QStringList({"荒くモザイク(&R)", "細かくモザイク(&D)", "ぼかし(&B)", "強くほかし(&S)"}));
-  QCOMPARE(Captions(form->O1),
+  QCOMPARE(Captions(FindMenu(*form, "O1")),
            QStringList({"ホットキー(&K)", "タスクトレイ常駐(&T)", "設定(&P)..."}));
-  QCOMPARE(Captions(form->H2), QStringList({"アクティブウィンドウ(&A)", "デスクトップ全体(&D)"}));
-  QCOMPARE(Captions(form->Window1), QStringList({"並べて表示(&T)", "重ねて表示(&C)", "整列(&A)",
-                                                 "-", "フォームを閉じる(&C)"}));
-  QCOMPARE(Captions(form->H1), QStringList({"目次(&C)...", "Quorvminiについて(&A)"}));
+  QCOMPARE(Captions(FindMenu(*form, "H2")),
+           QStringList({"アクティブウィンドウ(&A)", "デスクトップ全体(&D)"}));
+  QCOMPARE(
+      Captions(FindMenu(*form, "Window1")),
+      QStringList({"並べて表示(&T)", "重ねて表示(&C)", "整列(&A)", "-", "フォームを閉じる(&C)"}));
+  QCOMPARE(Captions(FindMenu(*form, "H1")), QStringList({"目次(&C)...", "Quorvminiについて(&A)"}));
 }
 
 // name, shortcut, has picture, enabled at start, visible
@@ -200,7 +209,8 @@ void MainFormTest::toolbar() {
   QCOMPARE(a->isEnabled(), enabled);
   QVERIFY(!a->icon().isNull());
   QCOMPARE(a->menu() ? a->menu()->objectName() : QString(), dropDown);
-  auto* button = qobject_cast<QToolButton*>(form->TBToolbar1->widgetForAction(a));
+  auto* button =
+      qobject_cast<QToolButton*>(form->findChild<QToolBar*>("TBToolbar1")->widgetForAction(a));
   QVERIFY(button);
   if (!dropDown.isEmpty()) QCOMPARE(button->popupMode(), QToolButton::InstantPopup);
 }
@@ -208,25 +218,162 @@ void MainFormTest::toolbar() {
 void MainFormTest::dropDownMenus() {
   // The order of the buttons, with the bars between them.
   QStringList order;
-  for (QAction* a : form->TBToolbar1->actions())
+  for (QAction* a : form->findChild<QToolBar*>("TBToolbar1")->actions())
     order << (a->isSeparator() ? "|" : a->objectName());
   QCOMPARE(order.join(' '),
            QString("BtnOpen BtnSave BtnSaveAs | BtnCaptActive BtnCaptSelect BtnCaptDesktop | "
                    "BtnCopy BtnPaste | BtnUndo BtnCut BtnCutSize BtnResize BtnRotate BtnReverse "
                    "BtnColDepth BtnMono BtnMozik | BtnPaint | BtnTile BtnCascade BtnArrange "
                    "BtnCloseC | BtnExit"));
-  QVERIFY(!form->TBToolbar1->isMovable());
-  QVERIFY(!form->TBToolbar1->isFloatable());
-  QCOMPARE(Captions(form->PopupSize), QStringList({"&16✕16", "&24✕24", "&32✕32", "指定(&N)..."}));
-  QCOMPARE(Captions(form->PopupRorate), QStringList({"左90度(&L)", "右90度(&R)"}));
-  QCOMPARE(Captions(form->PopupReverse), QStringList({"上下反転(&V)", "左右反転(&H)"}));
-  QCOMPARE(Captions(form->PopupColDepth), QStringList({"&4bit", "&8bit", "&24bit"}));
-  QCOMPARE(Captions(form->PopupMono),
+  QVERIFY(!form->findChild<QToolBar*>("TBToolbar1")->isMovable());
+  QVERIFY(!form->findChild<QToolBar*>("TBToolbar1")->isFloatable());
+  QCOMPARE(Captions(FindMenu(*form, "PopupSize")),
+           QStringList({"&16✕16", "&24✕24", "&32✕32", "指定(&N)..."}));
+  QCOMPARE(Captions(FindMenu(*form, "PopupRorate")), QStringList({"左90度(&L)", "右90度(&R)"}));
+  QCOMPARE(Captions(FindMenu(*form, "PopupReverse")),
+           QStringList({"上下反転(&V)", "左右反転(&H)"}));
+  QCOMPARE(Captions(FindMenu(*form, "PopupColDepth")), QStringList({"&4bit", "&8bit", "&24bit"}));
+  QCOMPARE(Captions(FindMenu(*form, "PopupMono")),
            QStringList({"グレースケール(&G)", "ディザリング(&Z)", "単純2値化(&B)", "&OCR化"}));
-  QVERIFY(form->SMenuMono->isVisible());
-  QCOMPARE(Captions(form->OCR1), QStringList({"濃いめ(&D)", "中間(&M)", "薄め(&L)"}));
-  QCOMPARE(Captions(form->PopupMozik),
+  QVERIFY(FindAction(*form, "SMenuMono")->isVisible());
+  QCOMPARE(Captions(FindMenu(*form, "OCR1")), QStringList({"濃いめ(&D)", "中間(&M)", "薄め(&L)"}));
+  QCOMPARE(Captions(FindMenu(*form, "PopupMozik")),
            QStringList({"荒くモザイク(&R)", "細かくモザイク(&D)", "ぼかし(&B)", "強くぼかし(&S)"}));
+}
+
+// Every trigger the command table names exists with its caption and shortcut, every
+// submenu with its button and drop-down; no item of the frame runs outside the table.
+void MainFormTest::commandTableTriggers() {
+  struct Expected {
+    const char* caption;
+    const char* shortcut;
+  };
+  const QHash<QString, Expected> expected = {
+      {"MenuOpen", {"開く(&O)...", ""}},
+      {"MenuSave", {"上書き保存(&S)", "Ctrl+S"}},
+      {"MenuSaveAs", {"名前をつけて保存(&A)...", ""}},
+      {"MenuExit", {"終了(&X)", ""}},
+      {"MenuCaptActive", {"アクティブウィンドウ(&A)", ""}},
+      {"MenuCaptSelect", {"ウィンドウを選択(&S)", ""}},
+      {"MenuCaptDesktop", {"デスクトップ全体(&D)", ""}},
+      {"MenuUndo", {"元に戻す(&U)", "Ctrl+Z"}},
+      {"MenuCopy", {"コピー(&C)", "Ctrl+C"}},
+      {"MenuJPG", {"&Jpeg", ""}},
+      {"MenuPNG", {"&PNG", ""}},
+      {"MenuGIF", {"&GIF", ""}},
+      {"MenuPaste", {"貼り付け(&P)", "Ctrl+V"}},
+      {"MenuCut", {"切り取り(&T)", ""}},
+      {"MenuCut16", {"&16✕16", ""}},
+      {"MenuCut24", {"&24✕24", ""}},
+      {"MenuCut32", {"&32✕32", ""}},
+      {"MenuCutAs", {"指定(&N)...", ""}},
+      {"MenuResize", {"サイズ変更(&S)...", ""}},
+      {"MenuRotateL", {"左90度(&L)", ""}},
+      {"MenuRotateR", {"右90度(&R)", ""}},
+      {"MenuReverseV", {"上下反転(&V)", ""}},
+      {"MenuReverseH", {"左右反転(&H)", ""}},
+      {"MenuC4bit", {"&4bit", ""}},
+      {"MenuC8bit", {"&8bit", ""}},
+      {"MenuC24bit", {"&24bit", ""}},
+      {"MenuGrayScale", {"グレースケール(&G)", ""}},
+      {"MenuDither", {"ディザリング(&Z)", ""}},
+      {"N2B1", {"単純2値化(&B)", ""}},
+      {"MenuOCRDark", {"濃いめ(&D)", ""}},
+      {"MenuOCRNormal", {"中間(&M)", ""}},
+      {"MenuOCRLite", {"薄め(&L)", ""}},
+      {"menuMozRough", {"荒くモザイク(&R)", ""}},
+      {"menuMozFine", {"細かくモザイク(&D)", ""}},
+      {"MenuBlue", {"ぼかし(&B)", ""}},
+      {"MenuBlueS", {"強くほかし(&S)", ""}},
+      {"MenuNP", {"ネガポジ反転(&N)", ""}},
+      {"MenuPaint", {"外部画像エディタの起動", ""}},
+      {"MenuHotActiveWin", {"アクティブウィンドウ(&A)", ""}},
+      {"MenuHotDesktop", {"デスクトップ全体(&D)", ""}},
+      {"MenuTasktray", {"タスクトレイ常駐(&T)", ""}},
+      {"MenuProperty", {"設定(&P)...", ""}},
+      {"MenuTile", {"並べて表示(&T)", ""}},
+      {"MenuCascade", {"重ねて表示(&C)", ""}},
+      {"MenuArrange", {"整列(&A)", ""}},
+      {"MenuCloseC", {"フォームを閉じる(&C)", ""}},
+      {"MenuHContents", {"目次(&C)...", ""}},
+      {"MenuHAbout", {"Quorvminiについて(&A)", ""}},
+      {"BtnOpen", {"画像ファイルを開く.", ""}},
+      {"BtnSave", {"画像を上書き保存する.", ""}},
+      {"BtnSaveAs", {"画像に名前をつけて保存する.", ""}},
+      {"BtnExit", {"終了する.", ""}},
+      {"BtnCaptActive", {"アクティブウィンドウをキャプチャする.", ""}},
+      {"BtnCaptSelect", {"ウィンドウを選択してキャプチャする.", ""}},
+      {"BtnCaptDesktop", {"デスクトップ全体をキャプチャする.", ""}},
+      {"BtnUndo", {"元に戻す.", ""}},
+      {"BtnCopy", {"画像をコピーする.", ""}},
+      {"BtnPaste", {"画像を新規ウィンドウに貼り付ける.", ""}},
+      {"BtnCut", {"範囲を指定して切り取る.", ""}},
+      {"BtnResize", {"画像のサイズを変更する.", ""}},
+      {"BtnPaint", {"外部画像エディタを起動する", ""}},
+      {"BtnTile", {"ウィンドウを並べて表示する.", ""}},
+      {"BtnCascade", {"ウィンドウを重ねて表示する.", ""}},
+      {"BtnArrange", {"ウィンドウを整列する.", ""}},
+      {"BtnCloseC", {"現在のウィンドウを閉じる.", ""}},
+      {"SMenuCut16", {"&16✕16", ""}},
+      {"SMenuCut24", {"&24✕24", ""}},
+      {"SMenuCut32", {"&32✕32", ""}},
+      {"SMenuCutAs", {"指定(&N)...", ""}},
+      {"SMenuRotateL", {"左90度(&L)", ""}},
+      {"SMenuRotateR", {"右90度(&R)", ""}},
+      {"SMenuReverseV", {"上下反転(&V)", ""}},
+      {"SMenuReverseH", {"左右反転(&H)", ""}},
+      {"PopC4bit", {"&4bit", ""}},
+      {"PopC8bit", {"&8bit", ""}},
+      {"PopC24bit", {"&24bit", ""}},
+      {"SMenuGrayScale", {"グレースケール(&G)", ""}},
+      {"SMenuDither", {"ディザリング(&Z)", ""}},
+      {"SMenuMono", {"単純2値化(&B)", ""}},
+      {"SMenuOCRDark", {"濃いめ(&D)", ""}},
+      {"SMEnuOCRNormal", {"中間(&M)", ""}},
+      {"SMenuOCRLite", {"薄め(&L)", ""}},
+      {"SMenuMozRough", {"荒くモザイク(&R)", ""}},
+      {"SMenuMozFine", {"細かくモザイク(&D)", ""}},
+      {"SMenuBlue", {"ぼかし(&B)", ""}},
+      {"S1", {"強くぼかし(&S)", ""}},
+      {"PopupOpenMain", {"開く(&O)...", ""}},
+      {"PopCaptActive", {"アクティブウィンドウ(&A)", ""}},
+      {"PopCaptSelect", {"ウィンドウを選択(&S)", ""}},
+      {"PopCaptDesktop", {"デスクトップ(&D)", ""}},
+      {"PopupResetTaskTray", {"常駐を解除する(&R)", ""}},
+  };
+  QSet<QString> seen;
+  for (const TCommandRow& row : CommandTable()) {
+    const QString handler = row.handler;
+    QVERIFY2(row.run, row.handler);
+    QVERIFY2(handler.endsWith("Click"), row.handler);
+    for (const char* name : {row.menuItem, row.button, row.dropDownItem, row.trayItem}) {
+      if (!name) continue;
+      QVERIFY2(!seen.contains(name), name);  // one trigger runs one handler
+      seen.insert(name);
+      QAction* a = Find(*form, name);
+      QVERIFY2(a, name);
+      QVERIFY2(expected.contains(name), name);
+      QCOMPARE(a->text(), QString(expected[name].caption));
+      QCOMPARE(a->shortcut().toString(), QString(expected[name].shortcut));
+    }
+  }
+  QCOMPARE(seen.size(), expected.size());
+  for (const TSubmenuRow& row : SubmenuTable()) {
+    QMenu* menu = FindMenu(*form, row.menu);
+    QVERIFY2(menu, row.menu);
+    if (row.dropDown) QVERIFY2(FindMenu(*form, row.dropDown), row.dropDown);
+    if (row.button) QCOMPARE(Find(*form, row.button)->menu(), FindMenu(*form, row.dropDown));
+  }
+  // Every other named item of the frame's menus and toolbar opens a submenu.
+  for (QAction* a : form->findChildren<QAction*>()) {
+    const bool inMenuOrToolbar =
+        qobject_cast<QMenu*>(a->parent()) || qobject_cast<QToolBar*>(a->parent());
+    // (Qt's own unnamed items, such as the toolbar's view toggle, are not the frame's.)
+    if (!inMenuOrToolbar || a->objectName().isEmpty() || a->isSeparator() ||
+        seen.contains(a->objectName()))
+      continue;
+    QVERIFY2(a->menu(), qPrintable(a->objectName()));
+  }
 }
 
 // The enabling table for 0, 1 and 2 windows, titled or untitled.
@@ -258,11 +405,11 @@ void MainFormTest::commandStates() {
   for (const char* name :
        {"MenuTile", "MenuCascade", "MenuArrange", "BtnTile", "BtnCascade", "BtnArrange"})
     QVERIFY2(Find(*form, name)->isEnabled() == (windows >= 2), name);
-  QCOMPARE(form->MenuSave->isEnabled(), titled);
-  QCOMPARE(form->BtnSave->isEnabled(), titled);
+  QCOMPARE(FindAction(*form, "MenuSave")->isEnabled(), titled);
+  QCOMPARE(FindAction(*form, "BtnSave")->isEnabled(), titled);
   // No editor path: the editor command stays off whatever is open.
-  QVERIFY(!form->MenuPaint->isEnabled());
-  QVERIFY(!form->BtnPaint->isEnabled());
+  QVERIFY(!FindAction(*form, "MenuPaint")->isEnabled());
+  QVERIFY(!FindAction(*form, "BtnPaint")->isEnabled());
   // Always usable.
   for (const char* name : {"MenuOpen", "MenuCaptActive", "MenuCaptSelect", "MenuCaptDesktop",
                            "MenuExit", "MenuProperty", "MenuHContents", "MenuHAbout"})
@@ -286,7 +433,7 @@ void MainFormTest::captionsAreNumberedAndNeverReused() {
 }
 
 void MainFormTest::hintsGoToStatusPanel() {
-  QStatusTipEvent tip(form->BtnCut->statusTip());
+  QStatusTipEvent tip(FindAction(*form, "BtnCut")->statusTip());
   QCoreApplication::sendEvent(form.get(), &tip);
   QCOMPARE(form->StatusText(), QString("範囲を指定して切り取る."));
   QStatusTipEvent none{QString()};
@@ -299,23 +446,23 @@ void MainFormTest::windowCommands() {
   form->resize(800, 600);
   TChildForm* a = form->NewChildForm(Picture(10, 10));
   TChildForm* b = form->NewChildForm(Picture(10, 10));
-  form->MenuTile->trigger();
+  FindAction(*form, "MenuTile")->trigger();
   const QRect area = form->MdiArea->viewport()->rect();
   QCOMPARE(a->geometry().width(), area.width());
   QCOMPARE(b->geometry().width(), area.width());
   QCOMPARE(a->geometry().top(), 0);
   QCOMPARE(b->geometry().top(), a->geometry().bottom() + 1);
   QCOMPARE(b->geometry().bottom(), area.height() - 1);
-  form->MenuCascade->trigger();
+  FindAction(*form, "MenuCascade")->trigger();
   QVERIFY(a->geometry().topLeft() != b->geometry().topLeft());
   a->showMinimized();
   b->showMinimized();
-  form->MenuArrange->trigger();
+  FindAction(*form, "MenuArrange")->trigger();
   QCOMPARE(a->geometry().bottom(), area.height() - 1);
   QCOMPARE(b->geometry().bottom(), area.height() - 1);
   QCOMPARE(b->geometry().left(), a->geometry().right() + 1);
   form->ActiveChild()->Modified = false;  // an unsaved image would ask first
-  form->MenuCloseC->trigger();
+  FindAction(*form, "MenuCloseC")->trigger();
   QTRY_COMPARE(form->Children().size(), 1);
 }
 
@@ -323,40 +470,40 @@ void MainFormTest::windowMenuListsImageWindows() {
   showActive();
   form->NewChildForm(Picture(2, 2));
   form->NewChildForm(Picture(2, 2));
-  emit form->Window1->aboutToShow();
-  const QStringList captions = Captions(form->Window1);
+  emit FindMenu(*form, "Window1")->aboutToShow();
+  const QStringList captions = Captions(FindMenu(*form, "Window1"));
   QCOMPARE(captions.mid(5), QStringList({"-", "&1 新規1", "&2 新規2"}));
-  QVERIFY(form->Window1->actions().last()->isChecked());
-  form->Window1->actions()[6]->trigger();
+  QVERIFY(FindMenu(*form, "Window1")->actions().last()->isChecked());
+  FindMenu(*form, "Window1")->actions()[6]->trigger();
   QCOMPARE(form->ActiveChild()->windowTitle(), QString("新規1"));
 }
 
 void MainFormTest::radioItemsToggleWithinTheirOwnMenu() {
-  form->MenuCut24->setEnabled(true);
-  form->MenuCut24->trigger();
-  QVERIFY(form->MenuCut24->isChecked());
-  form->MenuCutAs->trigger();
-  QVERIFY(form->MenuCutAs->isChecked());
-  QVERIFY(!form->MenuCut24->isChecked());
-  form->MenuCutAs->trigger();  // clicking the marked item removes the mark
-  QVERIFY(!form->MenuCutAs->isChecked());
-  form->SMenuCut16->trigger();
-  QVERIFY(form->SMenuCut16->isChecked());
-  QVERIFY(!form->MenuCut16->isChecked());  // the two menus keep their marks apart
+  FindAction(*form, "MenuCut24")->setEnabled(true);
+  FindAction(*form, "MenuCut24")->trigger();
+  QVERIFY(FindAction(*form, "MenuCut24")->isChecked());
+  FindAction(*form, "MenuCutAs")->trigger();
+  QVERIFY(FindAction(*form, "MenuCutAs")->isChecked());
+  QVERIFY(!FindAction(*form, "MenuCut24")->isChecked());
+  FindAction(*form, "MenuCutAs")->trigger();  // clicking the marked item removes the mark
+  QVERIFY(!FindAction(*form, "MenuCutAs")->isChecked());
+  FindAction(*form, "SMenuCut16")->trigger();
+  QVERIFY(FindAction(*form, "SMenuCut16")->isChecked());
+  QVERIFY(!FindAction(*form, "MenuCut16")->isChecked());  // the two menus keep their marks apart
 }
 
 void MainFormTest::depthMarksFollowActiveImage() {
   TChildForm* child = form->NewChildForm(quorv::TBitmap(4, 4, quorv::TPixelFormat::pf8bit));
   form->E1Click();
-  QVERIFY(form->MenuC8bit->isChecked());
-  QVERIFY(form->PopC8bit->isChecked());
+  QVERIFY(FindAction(*form, "MenuC8bit")->isChecked());
+  QVERIFY(FindAction(*form, "PopC8bit")->isChecked());
   child->Image1->SetBitmap(quorv::TBitmap(4, 4, quorv::TPixelFormat::pf1bit));
-  emit form->PopupColDepth->aboutToShow();
-  QVERIFY(form->MenuC8bit->isChecked());  // 1 bit leaves the marks as they were
+  emit FindMenu(*form, "PopupColDepth")->aboutToShow();
+  QVERIFY(FindAction(*form, "MenuC8bit")->isChecked());  // 1 bit leaves the marks as they were
   child->Image1->SetBitmap(quorv::TBitmap(4, 4, quorv::TPixelFormat::pf24bit));
   form->E1Click();
-  QVERIFY(form->MenuC24bit->isChecked());
-  QVERIFY(!form->MenuC8bit->isChecked());
+  QVERIFY(FindAction(*form, "MenuC24bit")->isChecked());
+  QVERIFY(!FindAction(*form, "MenuC8bit")->isChecked());
 }
 
 QTEST_MAIN(MainFormTest)

@@ -84,7 +84,7 @@ void RegionModesTest::dragCutsTheRectangleWhicheverWay() {
   QFETCH(QString, statusDuringDrag);
   const quorv::TBitmap src = Pattern(60, 50);
   TChildForm* c = frame->Open(src);
-  frame->form->BtnCut->trigger();
+  FindAction(*frame->form, "BtnCut")->trigger();
   QCOMPARE(c->Image1->cursor().shape(), Qt::CrossCursor);
   Press(c, from);
   QCOMPARE(frame->form->StatusText(), QString("座標(%1, %2)").arg(from.x()).arg(from.y()));
@@ -109,7 +109,7 @@ void RegionModesTest::dragCutsTheRectangleWhicheverWay() {
 void RegionModesTest::clickMoveClickCutsWithTheBandFollowingThePointer() {
   const quorv::TBitmap src = Pattern(60, 50);
   TChildForm* c = frame->Open(src);
-  frame->form->MenuCut->trigger();
+  FindAction(*frame->form, "MenuCut")->trigger();
   Move(c, {30, 30});
   QCOMPARE(frame->form->StatusText(), QString("座標(30, 30)"));
   QVERIFY(!c->Outline());
@@ -134,7 +134,7 @@ void RegionModesTest::clickMoveClickCutsWithTheBandFollowingThePointer() {
 void RegionModesTest::outlineIsShownInvertedButNeverInThePicture() {
   const quorv::TBitmap src = Pattern(60, 50);
   TChildForm* c = frame->Open(src);
-  frame->form->MenuCut->trigger();
+  FindAction(*frame->form, "MenuCut")->trigger();
   Press(c, {5, 6});
   Move(c, {20, 16});
   QApplication::processEvents();
@@ -168,7 +168,7 @@ void RegionModesTest::outlineIsShownInvertedButNeverInThePicture() {
 void RegionModesTest::fixedFrameNearTheRightEdgeFillsWithWhite() {
   const quorv::TBitmap src = Pattern(100, 60);
   TChildForm* c = frame->Open(src);
-  frame->form->SMenuCut32->trigger();
+  FindAction(*frame->form, "SMenuCut32")->trigger();
   QVERIFY(c->CSStart);
   Move(c, {90, 12});
   QVERIFY(!c->CSStart);
@@ -221,11 +221,11 @@ void RegionModesTest::fixedSizeCommandsArmTheActiveWindowOnly() {
 void RegionModesTest::cutLeavesTheSourceAlone() {
   const quorv::TBitmap src = Pattern(40, 30);
   TChildForm* c = frame->Open(src);
-  frame->form->MenuRotateR->trigger();
-  frame->form->MenuRotateL->trigger();  // an undo copy now holds the rotated image
+  FindAction(*frame->form, "MenuRotateR")->trigger();
+  FindAction(*frame->form, "MenuRotateL")->trigger();  // an undo copy now holds the rotated image
   c->Modified = false;
   const quorv::TBitmap undo = c->UndoBmp;
-  frame->form->MenuCut->trigger();
+  FindAction(*frame->form, "MenuCut")->trigger();
   Drag(c, {2, 3}, {20, 25});
   QCOMPARE(frame->form->Children().size(), 2);
   QCOMPARE(c->Image1->Bitmap(), src);
@@ -233,7 +233,7 @@ void RegionModesTest::cutLeavesTheSourceAlone() {
   QCOMPARE(c->UndoBmp, undo);
   QVERIFY(!c->Modified);
   // The new window has no undo copy: the command follows it.
-  QVERIFY(!frame->form->MenuUndo->isEnabled());
+  QVERIFY(!FindAction(*frame->form, "MenuUndo")->isEnabled());
 }
 
 void RegionModesTest::idleWindowIgnoresTheMouse() {
@@ -243,7 +243,7 @@ void RegionModesTest::idleWindowIgnoresTheMouse() {
   QCOMPARE(frame->form->Children().size(), 1);
   QCOMPARE(frame->form->StatusText(), QString("hint"));
   // Other buttons do nothing in an armed mode.
-  frame->form->MenuCut->trigger();
+  FindAction(*frame->form, "MenuCut")->trigger();
   QTest::mousePress(c->Image1, Qt::RightButton, {}, {5, 5});
   QVERIFY(!c->CutStart);
   QTest::mouseRelease(c->Image1, Qt::RightButton, {}, {5, 5});
@@ -285,7 +285,7 @@ void RegionModesTest::cutSizeDialogLayout() {
     check(static_cast<TCutSize&>(d));
     return int(QDialog::Rejected);
   });
-  frame->form->MenuCutAs->trigger();
+  FindAction(*frame->form, "MenuCutAs")->trigger();
   QCOMPARE(prompter.unexpected, 0);
   QVERIFY(prompter.modalAnswers.empty());
 }
@@ -302,7 +302,7 @@ void RegionModesTest::cutSizeDialogRemembersTheSizeForTheRun() {
     QTest::mouseClick(dlg.Button1, Qt::LeftButton);
     return dlg.result();
   });
-  frame->form->MenuCutAs->trigger();
+  FindAction(*frame->form, "MenuCutAs")->trigger();
   QVERIFY(c->Cutting && c->CMode);
   QCOMPARE(c->CX, 100);
   QCOMPARE(c->CY, 40);
@@ -314,7 +314,7 @@ void RegionModesTest::cutSizeDialogRemembersTheSizeForTheRun() {
   frame->form->setFocus();
   c->setFocus();
   frame->form->MdiArea->setActiveSubWindow(c);
-  frame->form->MenuCut16->trigger();
+  FindAction(*frame->form, "MenuCut16")->trigger();
   QCOMPARE(c->CX, 16);
   int shownX = 0, shownY = 0;
   prompter.modalAnswers.push_back([&](QDialog& d) {
@@ -323,7 +323,7 @@ void RegionModesTest::cutSizeDialogRemembersTheSizeForTheRun() {
     shownY = dlg.YValue->Value();
     return int(QDialog::Rejected);
   });
-  frame->form->SMenuCutAs->trigger();
+  FindAction(*frame->form, "SMenuCutAs")->trigger();
   QCOMPARE(shownX, 100);
   QCOMPARE(shownY, 40);
   QCOMPARE(prompter.unexpected, 0);
@@ -339,7 +339,7 @@ void RegionModesTest::cutSizeDialogCancelKeepsTheMode_data() {
 void RegionModesTest::cutSizeDialogCancelKeepsTheMode() {
   QFETCH(int, key);
   TChildForm* c = frame->Open(Pattern(40, 30));
-  frame->form->MenuCut->trigger();  // a rubber-band mode is armed
+  FindAction(*frame->form, "MenuCut")->trigger();  // a rubber-band mode is armed
   ScriptedPrompter prompter;
   prompter.modalAnswers.push_back([key](QDialog& d) {
     auto& dlg = static_cast<TCutSize&>(d);
@@ -351,7 +351,7 @@ void RegionModesTest::cutSizeDialogCancelKeepsTheMode() {
       QTest::mouseClick(dlg.Button2, Qt::LeftButton);
     return dlg.isVisible() ? 99 : dlg.result();
   });
-  frame->form->MenuCutAs->trigger();
+  FindAction(*frame->form, "MenuCutAs")->trigger();
   QVERIFY(c->Cutting);
   QVERIFY(!c->CMode);
   QCOMPARE(c->CX, 0);
@@ -359,7 +359,7 @@ void RegionModesTest::cutSizeDialogCancelKeepsTheMode() {
   prompter.modalAnswers.push_back([](QDialog& d) {
     return static_cast<TCutSize&>(d).XValue->Value() == 32 ? int(QDialog::Rejected) : 99;
   });
-  frame->form->MenuCutAs->trigger();
+  FindAction(*frame->form, "MenuCutAs")->trigger();
   QCOMPARE(prompter.unexpected, 0);
 }
 
@@ -405,7 +405,7 @@ void RegionModesTest::mosaicCommandsArmTheirKind() {
   QCOMPARE(c->MosaicKind, kind);
   QCOMPARE(c->Image1->cursor().shape(), Qt::CrossCursor);
   // A cut command afterwards arms the cut instead.
-  frame->form->MenuCut->trigger();
+  FindAction(*frame->form, "MenuCut")->trigger();
   QVERIFY(c->Cutting && !c->Mosaic);
 }
 
@@ -433,7 +433,7 @@ void RegionModesTest::mosaicRegionSizes() {
   c->Modified = false;
   ScriptedPrompter prompter;
   if (!accepted) prompter.messageAnswers.push_back(QMessageBox::Ok);
-  frame->form->menuMozFine->trigger();
+  FindAction(*frame->form, "menuMozFine")->trigger();
   Drag(c, from, to);
   QCOMPARE(frame->form->Children().size(), 1);
   QVERIFY(!c->Cutting);
@@ -449,9 +449,9 @@ void RegionModesTest::mosaicRegionSizes() {
           QFAIL(qPrintable(QString("pixel %1, %2 outside the region changed").arg(x).arg(y)));
     QVERIFY(c->Modified);
     QVERIFY(c->CanUndo);
-    QVERIFY(frame->form->MenuUndo->isEnabled());
+    QVERIFY(FindAction(*frame->form, "MenuUndo")->isEnabled());
     QCOMPARE(c->UndoBmp, src);
-    frame->form->MenuUndo->trigger();
+    FindAction(*frame->form, "MenuUndo")->trigger();
     QCOMPARE(c->Image1->Bitmap(), src);
     QVERIFY(c->Modified);
   } else {

@@ -68,7 +68,7 @@ class SettingsDialogTest : public QObject {
   void RunDialog(std::function<int(TProperties&)> operate) {
     prompter->modalAnswers.push_back(
         [operate](QDialog& d) { return operate(dynamic_cast<TProperties&>(d)); });
-    form->MenuProperty->trigger();
+    FindAction(*form, "MenuProperty")->trigger();
   }
   Shown Current() {
     Shown s;
@@ -88,7 +88,7 @@ class SettingsDialogTest : public QObject {
 };
 
 void SettingsDialogTest::layout() {
-  RunDialog([](TProperties& d) {
+  RunDialog([this](TProperties& d) {
     [&] {
       QCOMPARE(d.windowTitle(), QString("設定"));
       QCOMPARE(d.size(), QSize(321, 184));
@@ -112,7 +112,7 @@ void SettingsDialogTest::layout() {
       QVERIFY(d.OpenDialog1->filter() & QDir::Executable);
       QCOMPARE(d.OpenDialog1->defaultSuffix(), QString());
       // Centred on the frame.
-      QCOMPARE(d.parentWidget(), static_cast<QWidget*>(MainForm));
+      QCOMPARE(d.parentWidget(), static_cast<QWidget*>(form));
     }();
     return int(QDialog::Rejected);
   });
@@ -138,7 +138,7 @@ void SettingsDialogTest::tabOrderAndDefaultButton() {
 
 void SettingsDialogTest::filledFromTheFrame() {
   QCOMPARE(Current(), (Shown{"Ctrl+F11", "Ctrl+F12", "", false, false}));
-  form->MenuHotDesktop->trigger();  // checks itself
+  FindAction(*form, "MenuHotDesktop")->trigger();  // checks itself
   QCOMPARE(Current(), (Shown{"Ctrl+F11", "Ctrl+F12", "", false, true}));
   QVERIFY(desktop->hotKeyCalls.empty());  // opening and cancelling registers nothing
 }
@@ -154,11 +154,11 @@ void SettingsDialogTest::cancelChangesNothing_data() {
 
 void SettingsDialogTest::cancelChangesNothing() {
   QFETCH(QString, how);
-  form->MenuHotActiveWin->trigger();
+  FindAction(*form, "MenuHotActiveWin")->trigger();
   desktop->hotKeyCalls.clear();
   const Shown before = Current();
-  const QKeySequence captActive = form->MenuCaptActive->shortcut();
-  const QKeySequence captDesktop = form->MenuCaptDesktop->shortcut();
+  const QKeySequence captActive = FindAction(*form, "MenuCaptActive")->shortcut();
+  const QKeySequence captDesktop = FindAction(*form, "MenuCaptDesktop")->shortcut();
 
   RunDialog([&](TProperties& d) {
     QTest::keyClick(d.HotActive, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
@@ -176,10 +176,10 @@ void SettingsDialogTest::cancelChangesNothing() {
   });
   QCOMPARE(Current(), before);
   QVERIFY(desktop->hotKeyCalls.empty());
-  QVERIFY(form->MenuHotActiveWin->isChecked());
-  QVERIFY(!form->MenuHotDesktop->isChecked());
-  QCOMPARE(form->MenuCaptActive->shortcut(), captActive);
-  QCOMPARE(form->MenuCaptDesktop->shortcut(), captDesktop);
+  QVERIFY(FindAction(*form, "MenuHotActiveWin")->isChecked());
+  QVERIFY(!FindAction(*form, "MenuHotDesktop")->isChecked());
+  QCOMPARE(FindAction(*form, "MenuCaptActive")->shortcut(), captActive);
+  QCOMPARE(FindAction(*form, "MenuCaptDesktop")->shortcut(), captDesktop);
 }
 
 void SettingsDialogTest::okRegistersBothHotKeysAgain_data() {
@@ -202,31 +202,32 @@ void SettingsDialogTest::okRegistersBothHotKeysAgain() {
   // Unregistered and registered anew, in index order, whether on or off.
   QCOMPARE(desktop->hotKeyCalls, (std::vector<std::string>{"ungrab 0", "grab 0 " + kCtrlF11,
                                                            "ungrab 1", "grab 1 " + kCtrlF12}));
-  QCOMPARE(form->MenuHotActiveWin->isChecked(), activeOn);
-  QCOMPARE(form->MenuHotDesktop->isChecked(), desktopOn);
-  QCOMPARE(form->MenuCaptActive->shortcut(), activeOn ? QKeySequence("Ctrl+F11") : QKeySequence());
-  QCOMPARE(form->MenuCaptDesktop->shortcut(),
+  QCOMPARE(FindAction(*form, "MenuHotActiveWin")->isChecked(), activeOn);
+  QCOMPARE(FindAction(*form, "MenuHotDesktop")->isChecked(), desktopOn);
+  QCOMPARE(FindAction(*form, "MenuCaptActive")->shortcut(),
+           activeOn ? QKeySequence("Ctrl+F11") : QKeySequence());
+  QCOMPARE(FindAction(*form, "MenuCaptDesktop")->shortcut(),
            desktopOn ? QKeySequence("Ctrl+F12") : QKeySequence());
 }
 
 void SettingsDialogTest::switchedOffInDialogKeepsCaptureShortcut() {
-  form->MenuHotDesktop->trigger();
-  QCOMPARE(form->MenuCaptDesktop->shortcut(), QKeySequence("Ctrl+F12"));
+  FindAction(*form, "MenuHotDesktop")->trigger();
+  QCOMPARE(FindAction(*form, "MenuCaptDesktop")->shortcut(), QKeySequence("Ctrl+F12"));
   RunDialog([](TProperties& d) {
     d.HotDesktopOn->setChecked(false);
     return int(QDialog::Accepted);
   });
-  QVERIFY(!form->MenuHotDesktop->isChecked());
-  QCOMPARE(form->MenuCaptDesktop->shortcut(), QKeySequence("Ctrl+F12"));
+  QVERIFY(!FindAction(*form, "MenuHotDesktop")->isChecked());
+  QCOMPARE(FindAction(*form, "MenuCaptDesktop")->shortcut(), QKeySequence("Ctrl+F12"));
   // The menu toggle, by contrast, clears it.
-  form->MenuHotDesktop->trigger();
-  form->MenuHotDesktop->trigger();
-  QVERIFY(!form->MenuHotDesktop->isChecked());
-  QCOMPARE(form->MenuCaptDesktop->shortcut(), QKeySequence());
+  FindAction(*form, "MenuHotDesktop")->trigger();
+  FindAction(*form, "MenuHotDesktop")->trigger();
+  QVERIFY(!FindAction(*form, "MenuHotDesktop")->isChecked());
+  QCOMPARE(FindAction(*form, "MenuCaptDesktop")->shortcut(), QKeySequence());
 }
 
 void SettingsDialogTest::newHotKeyShownOnCaptureItemAtOnce() {
-  form->MenuHotActiveWin->trigger();
+  FindAction(*form, "MenuHotActiveWin")->trigger();
   desktop->hotKeyCalls.clear();
   RunDialog([](TProperties& d) {
     QTest::keyClick(d.HotActive, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
@@ -234,7 +235,7 @@ void SettingsDialogTest::newHotKeyShownOnCaptureItemAtOnce() {
     QTest::mouseClick(d.Button2, Qt::LeftButton);
     return d.result();
   });
-  QCOMPARE(form->MenuCaptActive->shortcut(), QKeySequence("Ctrl+Shift+A"));
+  QCOMPARE(FindAction(*form, "MenuCaptActive")->shortcut(), QKeySequence("Ctrl+Shift+A"));
   QCOMPARE(desktop->hotKeyCalls.at(1), "grab 0 " + kCtrlShiftA);
   QCOMPARE(Current().active, QString("Shift+Ctrl+A"));
 }
@@ -242,15 +243,15 @@ void SettingsDialogTest::newHotKeyShownOnCaptureItemAtOnce() {
 void SettingsDialogTest::editorPathFollowsOnNextRefresh() {
   form->NewChildForm(quorv::TBitmap(4, 4, quorv::TPixelFormat::pf24bit));
   form->UpdateCommands();
-  QVERIFY(!form->MenuPaint->isEnabled());
+  QVERIFY(!FindAction(*form, "MenuPaint")->isEnabled());
   RunDialog([](TProperties& d) {
     d.PictEditor->setText("/opt/my editor/paint");
     return int(QDialog::Accepted);
   });
   QCOMPARE(Current().editor, QString("/opt/my editor/paint"));  // kept as typed
   form->UpdateCommands();
-  QVERIFY(form->MenuPaint->isEnabled());
-  QVERIFY(form->BtnPaint->isEnabled());
+  QVERIFY(FindAction(*form, "MenuPaint")->isEnabled());
+  QVERIFY(FindAction(*form, "BtnPaint")->isEnabled());
 }
 
 void SettingsDialogTest::editorChooserStartsOnCurrentEditor() {

@@ -84,10 +84,10 @@ void ShellCommandsTest::firstStartRegistersBothHotKeysButShowsNoShortCut() {
   QCOMPARE(desktop->grabbed.size(), size_t(2));
   QCOMPARE(desktop->grabbed[0], quorv::TShortCut(quorv::scCtrl | 0x7A));
   QCOMPARE(desktop->grabbed[1], quorv::TShortCut(quorv::scCtrl | 0x7B));
-  QVERIFY(!form.MenuHotActiveWin->isChecked());
-  QVERIFY(!form.MenuHotDesktop->isChecked());
-  QVERIFY(form.MenuCaptActive->shortcut().isEmpty());
-  QVERIFY(form.MenuCaptDesktop->shortcut().isEmpty());
+  QVERIFY(!FindAction(form, "MenuHotActiveWin")->isChecked());
+  QVERIFY(!FindAction(form, "MenuHotDesktop")->isChecked());
+  QVERIFY(FindAction(form, "MenuCaptActive")->shortcut().isEmpty());
+  QVERIFY(FindAction(form, "MenuCaptDesktop")->shortcut().isEmpty());
   QVERIFY(!QFile::exists(IniPath()));  // nothing is written at start
 }
 
@@ -102,7 +102,7 @@ void ShellCommandsTest::hotKeyPressCapturesOnlyWhileSwitchedOn() {
   QCOMPARE(form.Children().size(), 0);
   QCoreApplication::processEvents();
   QCOMPARE(QApplication::activeWindow(), &other);  // a switched-off press does not activate
-  form.MenuHotDesktop->trigger();
+  FindAction(form, "MenuHotDesktop")->trigger();
   desktop->onHotKey(1);  // the desktop capture runs (with its one-second wait)
   QCOMPARE(form.Children().size(), 1);
   QCOMPARE(form.ActiveChild()->Image1->Bitmap().Width(), desktop->desktopRect.Width());
@@ -113,12 +113,12 @@ void ShellCommandsTest::hotKeyPressCapturesOnlyWhileSwitchedOn() {
 
 void ShellCommandsTest::menuToggleShowsAndClearsTheShortCut() {
   TMainForm form(*desktop);
-  form.MenuHotDesktop->trigger();
-  QCOMPARE(form.MenuCaptDesktop->shortcut().toString(), QString("Ctrl+F12"));
-  form.MenuHotDesktop->trigger();
-  QVERIFY(form.MenuCaptDesktop->shortcut().isEmpty());
-  form.MenuHotActiveWin->trigger();
-  QCOMPARE(form.MenuCaptActive->shortcut().toString(), QString("Ctrl+F11"));
+  FindAction(form, "MenuHotDesktop")->trigger();
+  QCOMPARE(FindAction(form, "MenuCaptDesktop")->shortcut().toString(), QString("Ctrl+F12"));
+  FindAction(form, "MenuHotDesktop")->trigger();
+  QVERIFY(FindAction(form, "MenuCaptDesktop")->shortcut().isEmpty());
+  FindAction(form, "MenuHotActiveWin")->trigger();
+  QCOMPARE(FindAction(form, "MenuCaptActive")->shortcut().toString(), QString("Ctrl+F11"));
   QCOMPARE(desktop->grabbed.size(), size_t(2));  // the switches never register anything
 }
 
@@ -126,8 +126,8 @@ void ShellCommandsTest::optionsSurviveARealCloseAndRestart() {
   {
     TMainForm form(*desktop);
     form.show();
-    form.MenuHotActiveWin->trigger();
-    form.MenuHotDesktop->trigger();
+    FindAction(form, "MenuHotActiveWin")->trigger();
+    FindAction(form, "MenuHotDesktop")->trigger();
     form.setWindowState(Qt::WindowMaximized);
     QVERIFY(form.close());
   }
@@ -140,10 +140,10 @@ void ShellCommandsTest::optionsSurviveARealCloseAndRestart() {
                           "Form.XSize=", "Form.YSize="})
     QVERIFY2(text.contains(key), key);
   TMainForm again(*desktop);
-  QVERIFY(again.MenuHotActiveWin->isChecked());
-  QVERIFY(again.MenuHotDesktop->isChecked());
-  QCOMPARE(again.MenuCaptActive->shortcut().toString(), QString("Ctrl+F11"));
-  QCOMPARE(again.MenuCaptDesktop->shortcut().toString(), QString("Ctrl+F12"));
+  QVERIFY(FindAction(again, "MenuHotActiveWin")->isChecked());
+  QVERIFY(FindAction(again, "MenuHotDesktop")->isChecked());
+  QCOMPARE(FindAction(again, "MenuCaptActive")->shortcut().toString(), QString("Ctrl+F11"));
+  QCOMPARE(FindAction(again, "MenuCaptDesktop")->shortcut().toString(), QString("Ctrl+F12"));
   QVERIFY(again.windowState() & Qt::WindowMaximized);
 }
 
@@ -152,8 +152,8 @@ void ShellCommandsTest::unknownShortCutTextRegistersNothing() {
   TMainForm form(*desktop);
   QCOMPARE(desktop->grabbed.count(0), size_t(0));
   QCOMPARE(desktop->grabbed[1], quorv::TShortCut(quorv::scShift | quorv::scCtrl | 0x41));
-  QVERIFY(form.MenuHotActiveWin->isChecked());
-  QVERIFY(form.MenuCaptActive->shortcut().isEmpty());
+  QVERIFY(FindAction(form, "MenuHotActiveWin")->isChecked());
+  QVERIFY(FindAction(form, "MenuCaptActive")->shortcut().isEmpty());
 }
 
 // Placements written on another screen, or by hand, are brought onto this one.
@@ -176,8 +176,8 @@ void ShellCommandsTest::settingsFileThatIsAPipeGivesTheDefaults() {
   QCOMPARE(::mkfifo(QFile::encodeName(IniPath()).constData(), 0600), 0);
   TMainForm form(*desktop);
   QCOMPARE(desktop->grabbed.size(), size_t(2));
-  QVERIFY(!form.MenuHotActiveWin->isChecked());
-  QVERIFY(!form.MenuHotDesktop->isChecked());
+  QVERIFY(!FindAction(form, "MenuHotActiveWin")->isChecked());
+  QVERIFY(!FindAction(form, "MenuHotDesktop")->isChecked());
 }
 
 // Offscreen there is no notification area: switching residence on reports the error,
@@ -187,28 +187,28 @@ void ShellCommandsTest::trayResidenceWithoutNotificationArea() {
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   prompts->messageAnswers = {QMessageBox::Ok};
-  form.MenuTasktray->trigger();
+  FindAction(form, "MenuTasktray")->trigger();
   QCOMPARE(prompts->messages.size(), 1);
   QCOMPARE(prompts->messages[0].text, QString("タスクトレイにアイコンを登録できません。"));
   QVERIFY(form.TrayIcon);
-  QVERIFY(form.MenuTasktray->isChecked());
+  QVERIFY(FindAction(form, "MenuTasktray")->isChecked());
   TChildForm* child = form.NewChildForm(quorv::TBitmap(4, 4));
   QVERIFY(!form.close());
   QVERIFY(!form.isVisible());
   QVERIFY(!child->isHidden());  // no question was asked of the unsaved image
   QVERIFY(!QFile::exists(IniPath()));
-  form.PopupOpenMain->trigger();
+  FindAction(form, "PopupOpenMain")->trigger();
   QVERIFY(form.isVisible());
   form.showMinimized();
   QTRY_VERIFY(!form.isVisible());
   form.PopupOpenMainClick();
   QVERIFY(form.isVisible());
   QVERIFY(!form.isMinimized());
-  form.PopupResetTaskTray->trigger();  // off again
+  FindAction(form, "PopupResetTaskTray")->trigger();  // off again
   QVERIFY(!form.TrayIcon);
-  QVERIFY(!form.MenuTasktray->isChecked());
-  emit form.O1->aboutToShow();
-  QVERIFY(!form.MenuTasktray->isChecked());
+  QVERIFY(!FindAction(form, "MenuTasktray")->isChecked());
+  emit FindMenu(form, "O1")->aboutToShow();
+  QVERIFY(!FindAction(form, "MenuTasktray")->isChecked());
   child->Modified = false;
   QVERIFY(form.close());
   QVERIFY(QFile::exists(IniPath()));

@@ -44,7 +44,7 @@ class SizeChangeTest : public QObject {
       result = dlg.isVisible() ? -1 : dlg.result();
       return result;
     });
-    frame->form->BtnResize->trigger();
+    FindAction(*frame->form, "BtnResize")->trigger();
     return result;
   }
 
@@ -56,7 +56,7 @@ void SizeChangeTest::opensOnTheActiveImage() {
   prompter = std::make_unique<ScriptedPrompter>();
   TChildForm* c = frame->Open(Pattern(640, 480));
   auto check = [&](TSizeChange& d) {
-    QCOMPARE(TargetForm.data(), c);
+    QCOMPARE(d.TargetForm.data(), c);
     QCOMPARE(d.PictScale->Value(), 100);
     QCOMPARE(d.PictWidth->Value(), 640);
     QCOMPARE(d.PictHeight->Value(), 480);
@@ -174,8 +174,8 @@ void SizeChangeTest::replace() {
   QCOMPARE(c->Image1->Bitmap().PixelFormat(), quorv::TPixelFormat::pf24bit);
   QCOMPARE(c->Image1->size(), QSize(20, 15));
   QVERIFY(c->Modified);
-  QVERIFY(frame->form->MenuUndo->isEnabled());
-  frame->form->MenuUndo->trigger();
+  QVERIFY(FindAction(*frame->form, "MenuUndo")->isEnabled());
+  FindAction(*frame->form, "MenuUndo")->trigger();
   QCOMPARE(c->Image1->Bitmap(), src);
   QCOMPARE(c->Image1->size(), QSize(41, 30));
   QCOMPARE(frame->form->Children().size(), 1);

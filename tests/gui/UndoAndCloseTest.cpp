@@ -8,6 +8,7 @@
 
 #include "GuiTestSupport.h"
 #include "ImageWindowTestSupport.h"
+#include "documents/DocumentCommands.h"
 #include "files/ImageFiles.h"
 
 using namespace testimg;
@@ -39,21 +40,21 @@ class UndoAndCloseTest : public QObject {
 void UndoAndCloseTest::rotateTwiceThenUndoRestoresTheFirstRotation() {
   TChildForm* c = frame->Open(Pattern(5, 3));
   c->Modified = false;
-  QVERIFY(!frame->form->MenuUndo->isEnabled());
-  frame->form->MenuRotateL->trigger();
+  QVERIFY(!FindAction(*frame->form, "MenuUndo")->isEnabled());
+  FindAction(*frame->form, "MenuRotateL")->trigger();
   const quorv::TBitmap first = c->Image1->Bitmap();
   QCOMPARE(first.Width(), 3);
   QCOMPARE(first.ColorAt(0, 0), Pattern(5, 3).ColorAt(4, 0));  // top-right became top-left
-  frame->form->SMenuRotateL->trigger();
+  FindAction(*frame->form, "SMenuRotateL")->trigger();
   QCOMPARE(c->Image1->size(), QSize(5, 3));
-  QVERIFY(frame->form->MenuUndo->isEnabled());
-  QVERIFY(frame->form->BtnUndo->isEnabled());
-  frame->form->BtnUndo->trigger();
+  QVERIFY(FindAction(*frame->form, "MenuUndo")->isEnabled());
+  QVERIFY(FindAction(*frame->form, "BtnUndo")->isEnabled());
+  FindAction(*frame->form, "BtnUndo")->trigger();
   QCOMPARE(c->Image1->Bitmap(), first);
   QCOMPARE(c->Image1->size(), QSize(3, 5));
   QVERIFY(!c->CanUndo);
-  QVERIFY(!frame->form->MenuUndo->isEnabled());
-  QVERIFY(!frame->form->BtnUndo->isEnabled());
+  QVERIFY(!FindAction(*frame->form, "MenuUndo")->isEnabled());
+  QVERIFY(!FindAction(*frame->form, "BtnUndo")->isEnabled());
   // Undo does not make the window unmodified.
   QVERIFY(c->Modified);
 }
@@ -61,32 +62,32 @@ void UndoAndCloseTest::rotateTwiceThenUndoRestoresTheFirstRotation() {
 void UndoAndCloseTest::undoRestoresTheOldSize() {
   const quorv::TBitmap src = Pattern(7, 2);
   TChildForm* c = frame->Open(src);
-  frame->form->SMenuRotateR->trigger();
+  FindAction(*frame->form, "SMenuRotateR")->trigger();
   QCOMPARE(c->Image1->size(), QSize(2, 7));
-  frame->form->MenuUndo->trigger();
+  FindAction(*frame->form, "MenuUndo")->trigger();
   QCOMPARE(c->Image1->Bitmap(), src);
   QCOMPARE(c->Image1->size(), QSize(7, 2));
 }
 
 void UndoAndCloseTest::undoFollowsTheActiveWindow() {
   TChildForm* a = frame->Open(Pattern(6, 6));
-  frame->form->MenuReverseH->trigger();
-  QVERIFY(frame->form->MenuUndo->isEnabled());
+  FindAction(*frame->form, "MenuReverseH")->trigger();
+  QVERIFY(FindAction(*frame->form, "MenuUndo")->isEnabled());
   TChildForm* b = frame->Open(Pattern(6, 6));
-  QVERIFY(!frame->form->MenuUndo->isEnabled());
-  QVERIFY(!frame->form->BtnUndo->isEnabled());
+  QVERIFY(!FindAction(*frame->form, "MenuUndo")->isEnabled());
+  QVERIFY(!FindAction(*frame->form, "BtnUndo")->isEnabled());
   frame->form->MdiArea->setActiveSubWindow(a);
-  QVERIFY(frame->form->MenuUndo->isEnabled());
-  QVERIFY(frame->form->BtnUndo->isEnabled());
+  QVERIFY(FindAction(*frame->form, "MenuUndo")->isEnabled());
+  QVERIFY(FindAction(*frame->form, "BtnUndo")->isEnabled());
   frame->form->MdiArea->setActiveSubWindow(b);
-  QVERIFY(!frame->form->MenuUndo->isEnabled());
-  QVERIFY(!frame->form->BtnUndo->isEnabled());
+  QVERIFY(!FindAction(*frame->form, "MenuUndo")->isEnabled());
+  QVERIFY(!FindAction(*frame->form, "BtnUndo")->isEnabled());
 }
 
 void UndoAndCloseTest::undoByKeyboard() {
   const quorv::TBitmap src = Pattern(6, 4);
   TChildForm* c = frame->Open(src);
-  frame->form->MenuReverseV->trigger();
+  FindAction(*frame->form, "MenuReverseV")->trigger();
   QApplication::setActiveWindow(frame->form.get());
   QVERIFY(QTest::qWaitForWindowActive(frame->form.get()));
   QTest::keyClick(frame->form.get(), Qt::Key_Z, Qt::ControlModifier);
@@ -94,7 +95,7 @@ void UndoAndCloseTest::undoByKeyboard() {
 }
 
 void UndoAndCloseTest::undoWithoutWindowDoesNothing() {
-  frame->form->MenuUndoClick();
+  TDocumentCommands(*frame->form).MenuUndoClick();
   QVERIFY(frame->form->Children().isEmpty());
 }
 
@@ -121,7 +122,7 @@ void UndoAndCloseTest::closePrompt() {
   prompter.messageAnswers.push_back(QMessageBox::StandardButton(answer));
   if (answer == QMessageBox::Yes)
     prompter.fileAnswers.push_back(saveAs.isEmpty() ? QString() : dir.filePath(saveAs));
-  frame->form->MenuCloseC->trigger();
+  FindAction(*frame->form, "MenuCloseC")->trigger();
   QCOMPARE(prompter.messages.size(), 1);
   QCOMPARE(prompter.messages[0].text, QString("[新規2] は保存されていません.保存しますか?"));
   QCOMPARE(prompter.messages[0].icon, QMessageBox::Question);

@@ -142,8 +142,8 @@ class X11ClipboardCopy : public X11Clipboard, public testing::WithParamInterface
 TEST_P(X11ClipboardCopy, OtherProgramsReadThePictureAsPng) {
   const TBitmap picture = GetParam() ? PalettePicture(53, 29) : Pattern(53, 29, 5);
   form.NewChildForm(picture);
-  form.MenuCopy->trigger();
-  EXPECT_TRUE(form.MenuPaste->isEnabled());
+  FindAction(form, "MenuCopy")->trigger();
+  EXPECT_TRUE(FindAction(form, "MenuPaste")->isEnabled());
   EXPECT_TRUE(Targets().contains("image/png"));
   const TBitmap read = DecodeImage(Bytes(XclipOut("image/png")), TImageFormat::Png);
   EXPECT_TRUE(SamePixels(read, picture));
@@ -158,9 +158,9 @@ TEST_F(X11Clipboard, PastesAnImageFromAnotherProgram) {
   const TBitmap picture = Pattern(37, 23, 7);
   OfferPng(picture);
   form.E1Click();
-  ASSERT_TRUE(form.MenuPaste->isEnabled());
-  EXPECT_TRUE(form.BtnPaste->isEnabled());
-  form.MenuPaste->trigger();
+  ASSERT_TRUE(FindAction(form, "MenuPaste")->isEnabled());
+  EXPECT_TRUE(FindAction(form, "BtnPaste")->isEnabled());
+  FindAction(form, "MenuPaste")->trigger();
   ASSERT_EQ(Titles(), QStringList({"新規1"}));
   EXPECT_TRUE(SamePixels(form.ActiveChild()->Image1->Bitmap(), picture));
 }
@@ -168,20 +168,20 @@ TEST_F(X11Clipboard, PastesAnImageFromAnotherProgram) {
 TEST_F(X11Clipboard, TextFromAnotherProgramDisablesPaste) {
   OfferPng(Pattern(4, 4, 1));
   form.E1Click();
-  ASSERT_TRUE(form.MenuPaste->isEnabled());
+  ASSERT_TRUE(FindAction(form, "MenuPaste")->isEnabled());
   OfferText("nothing to paste");
   form.E1Click();
-  EXPECT_FALSE(form.MenuPaste->isEnabled());
-  EXPECT_FALSE(form.BtnPaste->isEnabled());
+  EXPECT_FALSE(FindAction(form, "MenuPaste")->isEnabled());
+  EXPECT_FALSE(FindAction(form, "BtnPaste")->isEnabled());
 }
 
 // Captures and pastes number their windows from one counter.
 TEST_F(X11Clipboard, CapturePasteCaptureCountOnOneCounter) {
-  form.MenuCaptDesktop->trigger();
+  FindAction(form, "MenuCaptDesktop")->trigger();
   OfferPng(Pattern(9, 9, 2));
   form.E1Click();
-  form.MenuPaste->trigger();
-  form.MenuCaptDesktop->trigger();
+  FindAction(form, "MenuPaste")->trigger();
+  FindAction(form, "MenuCaptDesktop")->trigger();
   EXPECT_EQ(Titles(), QStringList({"新規1", "新規2", "新規3"}));
   EXPECT_EQ(form.Children()[0]->Image1->Bitmap().Width(), 1280);
   EXPECT_EQ(form.Children()[1]->Image1->Bitmap().Width(), 9);

@@ -10,6 +10,7 @@
 #include "help/AboutUnit.h"
 #include "imageops/SizeCngUnit.h"
 #include "settings/PropUnit.h"
+#include "shell/MainUnit.h"
 // clang-format off
 #include "X11Fixture.h"
 // clang-format on
@@ -19,7 +20,7 @@ namespace {
 
 struct DialogCase {
   const char* name;
-  std::function<std::unique_ptr<QDialog>(QWidget* owner)> make;
+  std::function<std::unique_ptr<QDialog>(TMainForm* owner)> make;
 };
 
 void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
@@ -37,7 +38,7 @@ class X11Dialogs : public X11Test, public testing::WithParamInterface<DialogCase
 // wide enough for its title. (Openbox offers minimise for every window it manages;
 // a client cannot take that away.)
 TEST_P(X11Dialogs, FixedSizeDialogsCanOnlyBeMovedAndClosed) {
-  QWidget owner;
+  TMainForm owner{desk};
   owner.show();
   std::unique_ptr<QDialog> dialog = GetParam().make(&owner);
   dialog->setModal(true);  // as the commands show them
@@ -58,7 +59,12 @@ TEST_P(X11Dialogs, FixedSizeDialogsCanOnlyBeMovedAndClosed) {
 
 template <typename D>
 DialogCase Case(const char* name) {
-  return {name, [](QWidget* owner) { return std::make_unique<D>(owner); }};
+  return {name, [](TMainForm* owner) { return std::make_unique<D>(owner); }};
+}
+
+template <>
+DialogCase Case<TSizeChange>(const char* name) {
+  return {name, [](TMainForm* owner) { return std::make_unique<TSizeChange>(owner, *owner); }};
 }
 
 INSTANTIATE_TEST_SUITE_P(X11, X11Dialogs,

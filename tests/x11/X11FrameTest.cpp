@@ -53,7 +53,7 @@ TEST_F(X11Frame, DesktopCaptureHoldsThePrimaryDisplayAndRestoresTheFrame) {
   const TRect client{700, 300, 900, 450};
   const Window w = fc.Create(client, 0x3366CC);
   WaitManaged(w);
-  form->MenuCaptDesktop->trigger();
+  FindAction(*form, "MenuCaptDesktop")->trigger();
   ASSERT_EQ(form->Children().size(), 1);
   EXPECT_EQ(form->ActiveChild()->windowTitle(), QString("新規1"));
   const TRect screen = desk.DesktopRect();
@@ -68,12 +68,12 @@ TEST_F(X11Frame, ActiveWindowCaptureTakesTheWindowThatWasActiveBefore) {
   const Window w = fc.Create(client, 0xCC3333);
   WaitManaged(w);
   Activate(w);
-  form->MenuCaptActive->trigger();
+  FindAction(*form, "MenuCaptActive")->trigger();
   ASSERT_EQ(form->Children().size(), 1);
   EXPECT_TRUE(HoldsClientArea(Picture(), VisibleFrame(desk, w), client, 0xCC3333));
   EXPECT_TRUE(WaitFor([&] { return FrameBack(); }));
   Activate(w);
-  form->BtnCaptActive->trigger();
+  FindAction(*form, "BtnCaptActive")->trigger();
   ASSERT_EQ(form->Children().size(), 2);
   EXPECT_EQ(form->ActiveChild()->windowTitle(), QString("新規2"));
 }
@@ -88,8 +88,8 @@ TEST_F(X11Frame, DesktopHotKeyCapturesOnlyWhileSwitchedOn) {
   EXPECT_FALSE(WaitFor([&] { return !form->Children().isEmpty(); }, 1500));
   EXPECT_FALSE(SawF12(w));
 
-  form->MenuHotDesktop->trigger();
-  EXPECT_EQ(form->MenuCaptDesktop->shortcut().toString(), QString("Ctrl+F12"));
+  FindAction(*form, "MenuHotDesktop")->trigger();
+  EXPECT_EQ(FindAction(*form, "MenuCaptDesktop")->shortcut().toString(), QString("Ctrl+F12"));
   Activate(w);
   ASSERT_EQ(RunProgram("xdotool", {"key", "ctrl+F12"}), 0);
   ASSERT_TRUE(WaitFor([&] { return form->Children().size() == 1; }));
