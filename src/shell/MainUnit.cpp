@@ -94,6 +94,10 @@ TMainForm::TMainForm(quorv::DesktopServices& desktop, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
+  // The base classes destroy the area and the windows after this body; their signals must
+  // no longer reach the frame's handlers by then.
+  disconnect(MdiArea, nullptr, this, nullptr);
+  disconnect(qApp, nullptr, this, nullptr);
   if (MainForm == this) MainForm = nullptr;
 }
 
