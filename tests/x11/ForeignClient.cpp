@@ -92,7 +92,7 @@ std::vector<unsigned long> ForeignClient::Cardinals(Window w, const char* proper
   std::vector<unsigned long> v;
   if (XGetWindowProperty(dpy_, w, Atom_(property), 0, 1024, 0, AnyPropertyType, &type, &format,
                          &count, &after, &data) == Success &&
-      data && format == 32) {
+      data && format == 32 && count > 0) {
     v.resize(count);
     std::memcpy(v.data(), data, count * sizeof(unsigned long));
   }

@@ -41,7 +41,7 @@ std::vector<unsigned long> WindowTree::Card32s(Window w, Atom property) const {
                                            &type, &format, &count, &after, &data) != Success)
     return {};
   std::vector<unsigned long> values;
-  if (data && format == 32) {
+  if (data && format == 32 && count > 0) {  // no items: no buffer to copy into
     values.resize(count);
     std::memcpy(values.data(), data, count * sizeof(unsigned long));
   }
