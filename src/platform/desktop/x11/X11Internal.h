@@ -9,9 +9,11 @@
 #include <X11/extensions/XShm.h>
 
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 
+#include "platform/desktop/DesktopGeometry.h"
 #include "platform/desktop/DesktopServices.h"
 
 #undef Bool
@@ -67,7 +69,8 @@ class WindowTree {
 
   struct {
     Atom activeWindow, clientListStacking, wmState, netWmState, stateHidden, stateMaxVert,
-        stateMaxHorz, stateAbove, frameExtents, gtkFrameExtents, workArea, currentDesktop, cmOwner;
+        stateMaxHorz, stateAbove, frameExtents, gtkFrameExtents, workArea, currentDesktop, cmOwner,
+        clientList, strutPartial, strut;
   } atoms;
 
  private:
@@ -76,6 +79,17 @@ class WindowTree {
   Display* dpy_;
   Window root_;
 };
+
+// The screen's monitors as RandR reports them (monitors where the server has
+// them, else the rectangles of the active outputs), and the primary output's
+// rectangle when one is set.
+std::vector<TMonitor> Monitors(Display* dpy, Window root);
+std::optional<TRect> PrimaryOutputRect(Display* dpy, Window root);
+
+// The work area of one monitor: the monitor less the struts of the managed
+// clients, or, when no client announces one, _NET_WORKAREA of the current
+// desktop within the monitor.
+TRect WorkAreaOn(const WindowTree& tree, const TRect& monitor);
 
 // Screen grabs through a kept MIT-SHM segment, with XGetImage as the fallback.
 class ScreenGrabber {
