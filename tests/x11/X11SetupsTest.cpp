@@ -1,11 +1,14 @@
 // Captures and pictures on the desktops people run, each test on the display
 // set-up it is registered with (see CMakeLists.txt): a screen split into two
-// monitors.
+// monitors, a compositing manager that fades and shadows.
 #include <QtGlobal>
+#include <QtTest>
 #include <cstdio>
 #include <sstream>
 
 #include "X11Fixture.h"
+#include "capture/DesktopUnit.h"
+#include "capture/PickerPoll.h"
 #include "capture/ScreenGrab.h"
 
 namespace quorv::test {
@@ -96,6 +99,89 @@ TEST_F(TwoMonitors, MaximisedWindowIsCapturedAsItsMonitorsWorkArea) {
     ASSERT_TRUE(picked.has_value());
     EXPECT_TRUE(HoldsClientArea(*picked, row.workArea, client, row.colour));
   }
+}
+
+// --- under a compositing manager with fading and shadows ---
+
+constexpr TRect kA{100, 100, 400, 300}, kB{250, 200, 600, 500};
+constexpr unsigned long kRootColour = 0x305070;
+
+class Composited : public X11Test {
+ protected:
+  void SetUp() override {
+    const Atom cm = fc.Atom_("_NET_WM_CM_S0");
+    ASSERT_TRUE(WaitFor([&] { return XGetSelectionOwner(fc.dpy(), cm) != 0; }))
+        << "run with QUORV_XVFB_COMPOSITOR";
+    // The compositor paints the root from the desktop's background picture.
+    const Pixmap background = XCreatePixmap(fc.dpy(), fc.root(), 1, 1, 24);
+    GC gc = XCreateGC(fc.dpy(), background, 0, nullptr);
+    XSetForeground(fc.dpy(), gc, kRootColour);
+    XFillRectangle(fc.dpy(), background, gc, 0, 0, 1, 1);
+    XFreeGC(fc.dpy(), gc);
+    const long id = long(background);
+    XChangeProperty(fc.dpy(), fc.root(), fc.Atom_("_XROOTPMAP_ID"), XA_PIXMAP, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&id), 1);
+    XSetWindowBackgroundPixmap(fc.dpy(), fc.root(), background);
+    XClearWindow(fc.dpy(), fc.root());
+    a = fc.Create(kA, 0xC02020, ForeignClient::kUndecorated);
+    b = fc.Create(kB, 0x2020C0, ForeignClient::kUndecorated);
+    WaitManaged(a);
+    WaitManaged(b);
+  }
+  // The screen in r once it has not changed for a second (the compositor has
+  // started and its fades have ended).
+  TBitmap Settled(const TRect& r) {
+    TBitmap last = desk.GrabScreen(r);
+    for (int i = 0, same = 0; i < 300 && same < 10; ++i) {
+      QTest::qWait(100);
+      TBitmap now = desk.GrabScreen(r);
+      same = SamePixels(now, last) ? same + 1 : 0;
+      last = now;
+    }
+    return last;
+  }
+
+  Window a = 0, b = 0;
+};
+
+TEST_F(Composited, PickerFrameShowsAtFullContrastWithinOnePollWithoutShadow) {
+  TDeskTop picker(desk);
+  picker.HookPath = QStringLiteral("/nonexistent/quorvhook.so");
+  // The window under the pointer is brought to the front and made topmost by the
+  // poll; here that has happened already, so the compositor's own fades of the
+  // activation are over before the frame is drawn.
+  ASSERT_EQ(RunProgram("xdotool", {"mousemove", "150", "150"}), 0);
+  Activate(a);
+  desk.SetTopmost(a, true);
+  const TRect around{kA.left - 20, kA.top - 20, kA.right + 20, kA.bottom + 20};
+  const TBitmap before = Settled(around);
+
+  picker.resize(0, 0);
+  picker.show();
+  picker.Timer1.stop();  // the test runs the polls itself, one poll interval apart
+  const auto poll = [&] { QMetaObject::invokeMethod(&picker.Timer1, "timeout"); };
+  poll();
+  QTest::qWait(100);
+  const TBitmap shown = desk.GrabScreen(around);
+
+  // Every pixel of the strips inverted (twice, so unchanged, where two strips
+  // meet at a corner); every other pixel as before, with no shadow.
+  TBitmap expected = before;
+  for (const TRect& strip : FrameStrips(desk.WindowRect(a)))
+    for (int y = strip.top; y < strip.bottom; ++y)
+      for (int x = strip.left; x < strip.right; ++x)
+        expected.SetValue(x - around.left, y - around.top,
+                          ~expected.ColorAt(x - around.left, y - around.top) & 0xFFFFFF);
+  EXPECT_TRUE(SamePixels(shown, expected));
+
+  poll();  // the frame blinks off
+  QTest::qWait(100);
+  EXPECT_TRUE(SamePixels(desk.GrabScreen(around), before));
+  poll();
+  QTest::qWait(100);
+  EXPECT_TRUE(SamePixels(desk.GrabScreen(around), expected));
+  picker.close();
+  desk.SetTopmost(a, false);
 }
 
 }  // namespace

@@ -25,7 +25,11 @@ wm_pid=""
 cm_pid=""
 
 cleanup() {
-  [ -n "$cm_pid" ] && kill "$cm_pid" 2>/dev/null && wait "$cm_pid" 2>/dev/null
+  # A compositor ends with the status of the signal: that is no failure here.
+  if [ -n "$cm_pid" ]; then
+    kill "$cm_pid" 2>/dev/null
+    wait "$cm_pid" 2>/dev/null || true
+  fi
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$workdir"

@@ -10,7 +10,6 @@
 
 #include <map>
 #include <optional>
-#include <tuple>
 #include <vector>
 
 #include "platform/desktop/DesktopGeometry.h"
@@ -112,12 +111,15 @@ class ScreenGrabber {
   bool shmFailed_ = false;
 };
 
-// Inverted rectangles drawn over all windows: GXinvert on the root, or small
-// override-redirect windows showing the inverted pixels while a compositing
-// manager hides what is drawn on the root.
+// Inverted rectangles drawn over all windows: GXinvert on the root, or, while a
+// compositing manager hides what is drawn on the root, small override-redirect
+// windows showing the inverted pixels. Those strip windows are created and mapped
+// once and then only moved on and off the screen, because compositors fade
+// windows in when they are mapped; they are marked so that compositors draw them
+// opaque and without a shadow.
 class Inverter {
  public:
-  Inverter(const WindowTree& tree, ScreenGrabber& grabber) : tree_(tree), grabber_(grabber) {}
+  Inverter(const WindowTree& tree, ScreenGrabber& grabber);
   ~Inverter();
   Inverter(const Inverter&) = delete;
   Inverter& operator=(const Inverter&) = delete;
@@ -125,14 +127,29 @@ class Inverter {
   void Invert(const TRect& r);
 
  private:
+  // A strip window on the screen: its rectangle and the screen's pixels under it
+  // without any strip (B, G, R, X).
+  struct Strip {
+    Window w;
+    TRect r;
+    TBitmap under;
+  };
+
   bool Compositing() const;
-  void ToggleStripWindow(const TRect& r);
-  Window CreateStripWindow(const TRect& r);
+  void ShowStrip(const TRect& r);
+  void HideStrip(size_t index);
+  // Gives every shown strip that meets r the pixels under it, inverted once for
+  // each strip covering them (so where two strips overlap the screen shows through).
+  void Repaint(const TRect& r);
+  Window TakeParkedWindow();
+  Window NewStripWindow();
 
   const WindowTree& tree_;
   ScreenGrabber& grabber_;
   GC gc_ = nullptr;
-  std::map<std::tuple<int, int, int, int>, Window> strips_;
+  std::vector<Strip> shown_;
+  std::vector<Window> parked_;  // mapped, off the screen
+  std::vector<Window> all_;
 };
 
 // Global hotkeys: passive key grabs on the root for every combination of the
