@@ -1,6 +1,7 @@
 // Captures and pictures on the desktops people run, each test on the display
 // set-up it is registered with (see CMakeLists.txt): a screen split into two
-// monitors, a compositing manager that fades and shadows.
+// monitors, a scale factor above 1, a compositing manager that fades and shadows.
+#include <QTemporaryDir>
 #include <QtGlobal>
 #include <QtTest>
 #include <cstdio>
@@ -10,6 +11,9 @@
 #include "capture/DesktopUnit.h"
 #include "capture/PickerPoll.h"
 #include "capture/ScreenGrab.h"
+#include "documents/ChildUnit.h"
+#include "gui/GuiTestSupport.h"
+#include "shell/MainUnit.h"
 
 namespace quorv::test {
 namespace {
@@ -99,6 +103,98 @@ TEST_F(TwoMonitors, MaximisedWindowIsCapturedAsItsMonitorsWorkArea) {
     ASSERT_TRUE(picked.has_value());
     EXPECT_TRUE(HoldsClientArea(*picked, row.workArea, client, row.colour));
   }
+}
+
+// --- scale factor above 1 (QT_SCALE_FACTOR) ---
+
+class HiDpi : public X11Test {
+ protected:
+  void SetUp() override {
+    factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
+    ASSERT_GT(factor, 1.0) << "run with QT_SCALE_FACTOR";
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    form = std::make_unique<TMainForm>(desk);
+    form->setGeometry(40, 40, 1700, 1000);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_EQ(form->devicePixelRatioF(), factor);
+  }
+  void TearDown() override { EXPECT_EQ(prompts.unexpected, 0); }
+
+  // Opens the picture in an image window and finds the screen position (device
+  // pixels) of its pixel (0, 0), near where the image control lies, from where
+  // the picture shows pixel for pixel. (The control sits a little left of the
+  // scroll box's edge, which hides its first columns.)
+  std::optional<TPoint> ShowPicture(const TBitmap& picture) {
+    TChildForm* child = form->NewChildForm(picture);
+    child->resize(800, 600);
+    constexpr int kSlack = 3, kHidden = 4;
+    const TBitmap shown = Crop(picture, {kHidden, 0, picture.Width(), picture.Height()});
+    std::optional<TPoint> found;
+    WaitFor([&] {
+      const QPointF corner = child->Image1->mapToGlobal(QPointF(0, 0)) * factor;
+      const int x0 = int(corner.x()), y0 = int(corner.y());
+      const TBitmap screen =
+          desk.GrabScreen({x0 - kSlack, y0 - kSlack, x0 + picture.Width() + kSlack,
+                           y0 + picture.Height() + kSlack});
+      for (int dy = 0; dy <= 2 * kSlack && !found; ++dy)
+        for (int dx = 0; dx <= 2 * kSlack && !found; ++dx)
+          if (SamePixels(
+                  Crop(screen, {dx + kHidden, dy, dx + picture.Width(), dy + picture.Height()}),
+                  shown))
+            found = TPoint{x0 - kSlack + dx, y0 - kSlack + dy};
+      return found.has_value();
+    });
+    return found;
+  }
+  static void Xdo(const std::vector<std::string>& args) {
+    ASSERT_EQ(RunProgram("xdotool", args), 0);
+  }
+  static std::string Num(int v) { return std::to_string(v); }
+
+  double factor = 1;
+  QTemporaryDir config;
+  ScriptedPrompter prompts;
+  std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(HiDpi, PictureShowsPixelForPixelAndTheResizePreviewStretchesIt) {
+  const TBitmap picture = Pattern(320, 240, 6);
+  const std::optional<TPoint> at = ShowPicture(picture);
+  ASSERT_TRUE(at.has_value()) << "the picture is not shown 1:1";
+  TChildForm* child = form->ActiveChild();
+  EXPECT_EQ(child->Image1->PixelSize(), QSize(320, 240));
+
+  // The preview of a resize to 200 % stretches the unchanged picture over
+  // twice as many screen pixels.
+  child->Image1->SetPixelSize(640, 480);
+  TBitmap doubled(640, 480, TPixelFormat::pfDevice);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) doubled.SetValue(x, y, picture.ColorAt(x / 2, y / 2));
+  constexpr int kHidden = 4;
+  EXPECT_TRUE(WaitFor([&] {
+    return SamePixels(desk.GrabScreen({at->x + kHidden, at->y, at->x + 640, at->y + 480}),
+                      Crop(doubled, {kHidden, 0, 640, 480}));
+  }));
+}
+
+// A drag from one image pixel to another cuts exactly the rectangle between
+// them, and the pointer's positions in the status bar are image pixels.
+TEST_F(HiDpi, DragBetweenTwoImagePixelsCutsExactlyThatRectangle) {
+  const TBitmap picture = Pattern(320, 240, 7);
+  const std::optional<TPoint> at = ShowPicture(picture);
+  ASSERT_TRUE(at.has_value()) << "the picture is not shown 1:1";
+  TChildForm* child = form->ActiveChild();
+  child->CutMode();
+  Xdo({"mousemove", Num(at->x + 41), Num(at->y + 37)});
+  Xdo({"mousedown", "1"});
+  Xdo({"mousemove", Num(at->x + 150), Num(at->y + 100)});
+  Xdo({"mousemove", Num(at->x + 263), Num(at->y + 201)});
+  ASSERT_TRUE(WaitFor([&] { return form->StatusText() == QString("座標(41, 37) - (263, 201)"); }))
+      << form->StatusText().toStdString();
+  Xdo({"mouseup", "1"});
+  ASSERT_TRUE(WaitFor([&] { return form->Children().size() == 2; }));
+  EXPECT_TRUE(SamePixels(form->ActiveChild()->Image1->Bitmap(), Crop(picture, {41, 37, 263, 201})));
 }
 
 // --- under a compositing manager with fading and shadows ---
