@@ -223,9 +223,14 @@ TBitmap DecodeUncompressed(const TReader& r, const THeader& h) {
   return out;
 }
 
+// A delta code of RLE data skips at most 255 rows and 255 columns in 4 bytes; a bitmap
+// larger than that many pixels per byte is not what its data describes.
+constexpr double kMaxRlePixelsPerByte = 255 * 256 / 4;
+
 // RLE8 / RLE4. Pixels the data skips keep index 0; runs past the row end are cut;
 // the decoding ends at the end-of-bitmap code, at the last row or where the data ends.
 TBitmap DecodeRle(const TReader& r, const THeader& h) {
+  CheckImageData(h.width, h.height, r.Size(), kMaxRlePixelsPerByte);
   const bool four = h.compression == kRle4;
   TBitmap out(h.width, h.height, four ? TPixelFormat::pf4bit : TPixelFormat::pf8bit);
   out.Palette() = h.palette;

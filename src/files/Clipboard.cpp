@@ -1,12 +1,16 @@
 #include "files/Clipboard.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
+#include <QImageReader>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
 
+#include "files/ImageLimits.h"
 #include "platform/graphics/Canvas.h"
 
 namespace quorv {
@@ -17,6 +21,22 @@ namespace {
 std::vector<QString>& RegisteredNames() {
   static std::vector<QString> names;
   return names;
+}
+
+// Decodes the bytes of an image file from the clipboard; a null image when Qt cannot read
+// them. Pictures above the program's pixel limit are refused with its message.
+QImage DecodeClipboardImage(QByteArray bytes) {
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer);
+  const QSize size = reader.size();
+  if (!size.isValid()) return QImage();
+  CheckImageSize(size.width(), size.height());
+  // Up to 8 bytes a pixel (16-bit RGBA) for a picture at the pixel limit.
+  const int limit = QImageReader::allocationLimit();
+  QImageReader::setAllocationLimit(int(kMaxPixels * 8 >> 20));
+  const QImage image = reader.read();
+  QImageReader::setAllocationLimit(limit);
+  return image;
 }
 
 }  // namespace
@@ -56,8 +76,17 @@ bool ClipboardHasBitmap() {
 
 TBitmap ClipboardBitmap() {
   const QMimeData* data = QApplication::clipboard()->mimeData();
-  const QImage image =
-      data && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
+  if (!data || !data->hasImage())
+    throw std::runtime_error(kUnsupportedClipboardFormat.toStdString());
+  // Another program's picture arrives as the bytes of an image file. Qt would refuse to
+  // decode one above its own allocation limit, so the program decodes it up to its own.
+  QStringList formats = data->formats().filter(QRegularExpression("^image/"));
+  if (formats.removeOne("image/png")) formats.prepend("image/png");
+  for (const QString& format : formats) {
+    const QImage image = DecodeClipboardImage(data->data(format));
+    if (!image.isNull()) return FromQImage(image);
+  }
+  const QImage image = qvariant_cast<QImage>(data->imageData());
   if (image.isNull()) throw std::runtime_error(kUnsupportedClipboardFormat.toStdString());
   return FromQImage(image);
 }

@@ -35,8 +35,10 @@ void CopyBytesToClipboard(int formatId, std::span<const uint8_t> bytes);
 
 // The clipboard offers an image (a registered format alone does not count).
 bool ClipboardHasBitmap();
-// The clipboard's image as a device-format bitmap. Throws std::runtime_error with
-// kUnsupportedClipboardFormat when the clipboard holds no image.
+// The clipboard's image as a device-format bitmap, up to the program's pixel limit
+// (kMaxPixels), also where that is beyond Qt's own image size limit. Throws
+// std::runtime_error with kUnsupportedClipboardFormat when the clipboard holds no image,
+// and with the decoders' "image too large" message above the limit.
 TBitmap ClipboardBitmap();
 
 // The bitmap's colours as a 32-bit RGB image.

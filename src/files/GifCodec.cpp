@@ -14,6 +14,11 @@
 namespace quorv {
 namespace {
 
+// Most pixels a byte of the file can stand for: an LZW code of at least 3 bits stands
+// for at most 4096 pixels. The logical screen is bounded by it too, so that a few bytes
+// cannot ask for a huge empty screen.
+constexpr double kMaxPixelsPerByte = 4096 * 8 / 3.0;
+
 [[noreturn]] void Fail(const std::string& what) {
   throw std::runtime_error("invalid GIF data: " + what);
 }
@@ -26,7 +31,7 @@ struct TInput {
 int ReadBytes(GifFileType* gif, GifByteType* out, int n) {
   auto* in = static_cast<TInput*>(gif->UserData);
   const size_t k = std::min(size_t(n), in->data.size() - in->pos);
-  std::memcpy(out, in->data.data() + in->pos, k);
+  if (k > 0) std::memcpy(out, in->data.data() + in->pos, k);  // an empty file has no data()
   in->pos += k;
   return int(k);
 }
@@ -70,10 +75,11 @@ TColorValue ColourOf(const ColorMapObject* map, int index) {
 }
 
 // Draws the current image of gif onto out at its position, clipped to the screen.
-void DrawImage(GifFileType* gif, TBitmap& out, int transparent, const ColorMapObject* local) {
+void DrawImage(GifFileType* gif, TBitmap& out, int transparent, const ColorMapObject* local,
+               size_t fileBytes) {
   const GifImageDesc& d = gif->Image;
   if (d.Width <= 0 || d.Height <= 0) return;
-  CheckImageSize(d.Width, d.Height);
+  CheckImageData(d.Width, d.Height, fileBytes, kMaxPixelsPerByte);
   std::vector<GifPixelType> line(size_t(d.Width));
   static constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
   const int passes = d.Interlace ? 4 : 1;
@@ -98,7 +104,7 @@ TBitmap DecodeGif(std::span<const uint8_t> data) {
   int err = 0;
   std::unique_ptr<GifFileType, TCloseDecoder> gif(DGifOpen(&in, ReadBytes, &err));
   if (!gif) Fail(ErrorText(err));
-  CheckImageSize(gif->SWidth, gif->SHeight);
+  CheckImageData(gif->SWidth, gif->SHeight, data.size(), kMaxPixelsPerByte);
   int transparent = -1;
   for (;;) {
     GifRecordType type;
@@ -127,7 +133,7 @@ TBitmap DecodeGif(std::span<const uint8_t> data) {
           TRGBQuad{global->Colors[i].Blue, global->Colors[i].Green, global->Colors[i].Red, 0});
     std::fill(out.Bits(), out.Bits() + out.ByteSize(), uint8_t(background));
   }
-  DrawImage(gif.get(), out, transparent, local);
+  DrawImage(gif.get(), out, transparent, local, data.size());
   return out;
 }
 

@@ -6,11 +6,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
+#include <new>
 #include <stdexcept>
 
 #include "files/BmpCodec.h"
 #include "files/GifCodec.h"
+#include "files/ImageLimits.h"
 #include "files/JpegCodec.h"
 #include "files/PngCodec.h"
 
@@ -54,6 +55,10 @@ std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& fileName) {
   struct stat st {};
   if (::fstat(f.fd, &st) != 0) throw SystemError("cannot read", errno);
   if (!S_ISREG(st.st_mode)) throw std::runtime_error("not a regular file");
+  if (uint64_t(st.st_size) > kMaxFileBytes)
+    throw std::runtime_error("file too large: " + std::to_string(st.st_size) +
+                             " bytes exceeds the limit of " + std::to_string(kMaxFileBytes) +
+                             " bytes");
   std::vector<uint8_t> data(size_t(st.st_size));
   size_t done = 0;
   while (done < data.size()) {
@@ -65,16 +70,6 @@ std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& fileName) {
   }
   data.resize(done);
   return data;
-}
-
-void WriteAll(int fd, std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw SystemError("cannot write", errno);
-    done += size_t(n);
-  }
 }
 
 }  // namespace
@@ -139,6 +134,8 @@ TBitmap LoadImageFile(const std::filesystem::path& fileName) {
   if (format == TImageFormat::None) return TBitmap();
   try {
     return DecodeImage(ReadWholeFile(fileName), format);
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error("cannot open image file " + Quoted(fileName) + ": not enough memory");
   } catch (const std::exception& e) {
     throw std::runtime_error("cannot open image file " + Quoted(fileName) + ": " + e.what());
   }
@@ -149,38 +146,6 @@ void SaveImageFile(const TBitmap& bmp, const std::filesystem::path& fileName) {
     WriteFileAtomically(fileName, EncodeImage(bmp, UpperExtension(fileName.string())));
   } catch (const std::exception& e) {
     throw std::runtime_error("cannot save image file " + Quoted(fileName) + ": " + e.what());
-  }
-}
-
-void WriteFileAtomically(const std::filesystem::path& fileName, std::span<const uint8_t> bytes) {
-  const std::filesystem::path dir = fileName.has_parent_path() ? fileName.parent_path() : ".";
-  std::random_device seed;
-  std::filesystem::path temp;
-  TFd f;
-  for (int attempt = 0; f.fd < 0; ++attempt) {
-    std::string name(1, '.');
-    name += fileName.filename().string();
-    name += ".tmp";
-    name += std::to_string(seed());
-    temp = dir / name;
-    f.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (f.fd < 0 && (errno != EEXIST || attempt > 100))
-      throw SystemError("cannot create a file in " + Quoted(dir), errno);
-  }
-  try {
-    struct stat old {};
-    if (::stat(fileName.c_str(), &old) == 0 && ::fchmod(f.fd, old.st_mode & 07777) != 0)
-      throw SystemError("cannot set permissions", errno);
-    WriteAll(f.fd, bytes);
-    if (::fsync(f.fd) != 0) throw SystemError("cannot write", errno);
-    const int fd = f.fd;
-    f.fd = -1;
-    if (::close(fd) != 0) throw SystemError("cannot write", errno);
-    if (::rename(temp.c_str(), fileName.c_str()) != 0)
-      throw SystemError("cannot replace the file", errno);
-  } catch (...) {
-    ::unlink(temp.c_str());
-    throw;
   }
 }
 

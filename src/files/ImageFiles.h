@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/AtomicFile.h"
 #include "platform/graphics/Bitmap.h"
 
 namespace quorv {
@@ -42,13 +43,9 @@ std::vector<uint8_t> EncodeImage(const TBitmap& bmp, std::string_view extension)
 // message names the file and what failed.
 TBitmap LoadImageFile(const std::filesystem::path& fileName);
 
-// Encodes and writes the file whole or not at all: the bytes go to a new file in the
-// target's folder, which then replaces the target. On any failure nothing is written
-// and the old file stays as it was; the error names the file and what failed. An
-// extension that no writer handles is such a failure.
+// Encodes and writes the file whole or not at all (WriteFileAtomically). On any failure
+// nothing is written and the old file stays as it was; the error names the file and what
+// failed. An extension that no writer handles is such a failure.
 void SaveImageFile(const TBitmap& bmp, const std::filesystem::path& fileName);
-
-// The whole-or-nothing write used by SaveImageFile.
-void WriteFileAtomically(const std::filesystem::path& fileName, std::span<const uint8_t> bytes);
 
 }  // namespace quorv

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "files/ImageLimits.h"
+#include "platform/graphics/Bitmap.h"
 
 namespace quorv {
 namespace {
@@ -19,12 +20,33 @@ namespace {
 constexpr int kCompressionLevel = 6;
 constexpr int kFilters = PNG_FILTER_SUB;
 
+// Limits of the decoder. Deflate turns one byte into at most 1032, so a file describes
+// at most 8256 bits of pixels per byte. Chunks other than the picture's own are skipped
+// unread; libpng's caps on stored chunks and on one chunk's memory back that up.
+constexpr double kMaxPixelBitsPerByte = 1032 * 8;
+constexpr png_uint_32 kMaxStoredChunks = 128;
+constexpr png_alloc_size_t kMaxChunkMemory = 1 << 20;
+// Once every row is in, libpng reads on to the end of the compressed stream; what follows
+// a sound picture is a few bytes, so anything beyond this is refused rather than inflated.
+constexpr size_t kMaxTrailingImageData = 16 << 10;
+
 struct TIoState {
   std::span<const uint8_t> in;
   size_t pos = 0;
   std::vector<uint8_t>* out = nullptr;
   std::string message;
+  // Reading rows: the rows are done once libpng's row counter reaches the last row of
+  // the last pass; from then on at most kMaxTrailingImageData bytes are handed out.
+  bool readingRows = false;
+  png_uint_32 height = 0;
+  bool interlaced = false;
+  size_t rowsDoneAt = 0;
 };
+
+bool RowsDone(png_structp png, const TIoState& s) {
+  return s.interlaced ? png_get_current_pass_number(png) >= 7
+                      : png_get_current_row_number(png) >= s.height;
+}
 
 void OnError(png_structp png, png_const_charp msg) {
   static_cast<TIoState*>(png_get_error_ptr(png))->message = msg;
@@ -36,6 +58,11 @@ void OnWarning(png_structp, png_const_charp) {}
 void ReadBytes(png_structp png, png_bytep out, size_t n) {
   auto* s = static_cast<TIoState*>(png_get_io_ptr(png));
   if (n > s->in.size() - s->pos) png_error(png, "the file is truncated");
+  if (s->readingRows && RowsDone(png, *s)) {
+    if (s->rowsDoneAt == 0) s->rowsDoneAt = s->pos;
+    if (s->pos + n - s->rowsDoneAt > kMaxTrailingImageData)
+      png_error(png, "too much image data after the picture");
+  }
   std::memcpy(out, s->in.data() + s->pos, n);
   s->pos += n;
 }
@@ -63,11 +90,16 @@ class TDecoder {
     if (setjmp(png_jmpbuf(png_))) return false;
     if (!info_) png_error(png_, "out of memory");
     png_set_read_fn(png_, &io_, ReadBytes);
+    png_set_user_limits(png_, png_uint_32(kMaxPixels), png_uint_32(kMaxPixels));
+    png_set_chunk_cache_max(png_, kMaxStoredChunks);
+    png_set_chunk_malloc_max(png_, kMaxChunkMemory);
+    png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png_, info_);
     const int64_t w = png_get_image_width(png_, info_), h = png_get_image_height(png_, info_);
-    CheckImageSize(w, h);
     const int colorType = png_get_color_type(png_, info_);
     const int depth = png_get_bit_depth(png_, info_);
+    CheckImageData(w, h, io_.in.size(),
+                   kMaxPixelBitsPerByte / (depth * png_get_channels(png_, info_)));
     const bool indexed =
         colorType == PNG_COLOR_TYPE_PALETTE && !png_get_valid(png_, info_, PNG_INFO_tRNS);
     if (indexed) {
@@ -81,6 +113,9 @@ class TDecoder {
     png_set_interlace_handling(png_);
     png_read_update_info(png_, info_);
     const size_t channels = png_get_channels(png_, info_);
+    io_.height = png_uint_32(h);
+    io_.interlaced = png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE;
+    io_.readingRows = true;
     if (indexed) {
       ReadIndexed(int(w), int(h), depth);
     } else if (channels == 3) {
@@ -97,6 +132,7 @@ class TDecoder {
           o[2] = OverWhite(in[2], in[3]);
       });
     }
+    io_.readingRows = false;
     png_read_end(png_, nullptr);
     return true;
   }

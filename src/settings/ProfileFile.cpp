@@ -1,12 +1,12 @@
 #include "settings/ProfileFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include <cerrno>
 
-#include "files/ImageFiles.h"
+#include "files/AtomicFile.h"
 #include "settings/SameText.h"
 
 namespace quorv {
@@ -100,13 +100,39 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-bool ReadWholeFile(const fs::path& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  text = buf.str();
-  return !in.bad();
+// A settings file is small. Anything else found under its name (a FIFO, a device, a
+// folder, a file of megabytes) is neither read nor replaced.
+constexpr off_t kMaxFileSize = 1 << 20;
+
+bool IsSettingsFile(const struct stat& st) {
+  return S_ISREG(st.st_mode) && st.st_size <= kMaxFileSize;
+}
+
+enum class TFileState { Missing, Refused, Read };
+
+// Reads the whole file when it is a settings file. The kind is checked before the file
+// is opened (opening a FIFO waits for a writer, opening a device may act on it) and
+// again on the open file, which is read no further than the size limit.
+TFileState ReadSettingsFile(const fs::path& path, std::string& text) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return TFileState::Missing;
+  if (!IsSettingsFile(st)) return TFileState::Refused;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return TFileState::Missing;
+  TFileState state = TFileState::Refused;
+  if (::fstat(fd, &st) == 0 && IsSettingsFile(st)) {
+    text.resize(size_t(kMaxFileSize) + 1);
+    size_t done = 0;
+    for (ssize_t n = 1; n != 0 && done < text.size();) {
+      n = ::read(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno != EINTR) break;
+      if (n > 0) done += size_t(n);
+      if (n == 0) state = TFileState::Read;
+    }
+    text.resize(done);
+  }
+  ::close(fd);
+  return state;
 }
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
@@ -130,24 +156,21 @@ TProfileFile::TProfileFile(fs::path path) : path_(std::move(path)) {}
 
 std::vector<std::string> TProfileFile::LoadLines() const {
   std::string text;
-  if (!ReadWholeFile(path_, text)) return {};
+  if (ReadSettingsFile(path_, text) != TFileState::Read) return {};
   return SplitLines(text);
 }
 
-// Writes the lines back. The file is refused when it exists but is not a regular file we
+// Writes the lines back. The file is refused when it exists but is not a settings file we
 // may read and write (its read-only mark is honoured although the rename could pass it).
 void TProfileFile::SaveLines(const std::vector<std::string>& lines) const {
   std::string text;
   for (const auto& line : lines) text += line + "\n";
-  std::error_code ec;
-  fs::path target = fs::canonical(path_, ec);  // write through a symbolic link
-  if (ec) target = path_;
   struct stat st;
-  bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists && (!S_ISREG(st.st_mode) || ::access(target.c_str(), R_OK | W_OK) != 0))
+  bool exists = ::stat(path_.c_str(), &st) == 0;
+  if (exists && (!IsSettingsFile(st) || ::access(path_.c_str(), R_OK | W_OK) != 0))
     throw EIniFileException(path_);
   try {
-    WriteFileAtomically(target,
+    WriteFileAtomically(path_,
                         std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   } catch (const std::exception&) {
     throw EIniFileException(path_);

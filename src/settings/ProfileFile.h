@@ -9,6 +9,9 @@
 //   quotation marks, and is cut to its first 2047 characters.
 // - A new key goes to the end of its section, a new section to the end of the file.
 // - Text is UTF-8; a byte-order mark at the start is skipped on reading.
+// - Only a regular file of at most 1 MiB is a settings file: anything else under the name
+//   (a FIFO, a device, a folder, a larger file) reads as a missing file, and a write
+//   refuses to replace it.
 #pragma once
 
 #include <filesystem>

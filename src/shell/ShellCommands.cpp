@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 
 #include "settings/ShortCutText.h"
@@ -17,6 +18,20 @@ namespace {
 
 quorv::TShortCut ShortCutOf(const QString& text) {
   return quorv::TextToShortCut(text.toStdString());
+}
+
+// The work areas of the screens, the primary one first.
+std::vector<quorv::TRect> WorkAreas() {
+  QList<QScreen*> screens = QGuiApplication::screens();
+  screens.removeOne(QGuiApplication::primaryScreen());
+  screens.prepend(QGuiApplication::primaryScreen());
+  std::vector<quorv::TRect> areas;
+  for (const QScreen* s : screens) {
+    if (!s) continue;
+    const QRect a = s->availableGeometry();
+    areas.push_back({a.left(), a.top(), a.left() + a.width(), a.top() + a.height()});
+  }
+  return areas;
 }
 
 }  // namespace
@@ -91,10 +106,11 @@ quorv::TWindowPlacement TMainForm::Placement() const {
 
 void TMainForm::SetPlacement(const quorv::TWindowPlacement& p) {
   // The stored rectangle is the client area's; an unchanged one (nothing stored yet)
-  // leaves the frame where it was placed, title bar included.
-  const quorv::TRect& r = p.NormalPosition;
-  if (r.Width() > 0 && r.Height() > 0 && !(r == Placement().NormalPosition))
-    setGeometry(r.left, r.top, r.Width(), r.Height());
+  // leaves the frame where it was placed, title bar included. Any other comes onto the
+  // screens of today first.
+  const std::optional<quorv::TRect> r = quorv::PlacementOnScreen(p.NormalPosition, WorkAreas());
+  if (r && !(p.NormalPosition == Placement().NormalPosition))
+    setGeometry(r->left, r->top, r->Width(), r->Height());
   if (p.ShowCmd == quorv::TWindowPlacement::ShowMaximized)
     setWindowState(Qt::WindowMaximized);
   else if (p.ShowCmd == quorv::TWindowPlacement::ShowMinimized)

@@ -7,7 +7,9 @@
 //             PictEditor                   path of the external image editor
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "settings/IniGT.h"
 #include "shell/Hkhotkey.h"
@@ -30,6 +32,16 @@ TStoredOptions ReadStoredOptions(const TIniGT& Ini, const TWindowPlacement& curr
 
 // Writes the options in the same order.
 void WriteStoredOptions(TIniGT& Ini, const TStoredOptions& Options);
+
+// The stored restored rectangle made fit to apply on the screens of today, whose work
+// areas are given (the primary display's first). It belongs to the area it overlaps most
+// (the first when it overlaps none) and is made no larger than that area. It stays where
+// it is while its top edge (where the title bar hangs) lies inside the area and at least
+// kMinVisible pixels of its width and height (all of a smaller window) are on it;
+// otherwise it is moved, as little as needed, wholly onto the area. nullopt for an empty
+// rectangle (nothing to apply).
+constexpr int kMinVisible = 100;
+std::optional<TRect> PlacementOnScreen(const TRect& stored, const std::vector<TRect>& workAreas);
 
 // Registers hotkey 0 (active window) and 1 (desktop) from the stored texts, whatever the
 // check marks say; a text that is not understood gives shortcut 0, which the desktop refuses.

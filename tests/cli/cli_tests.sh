@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs quorvmini-cli as a user would and checks exit status, output and files.
-# Usage: cli_tests.sh CLI TESTDATA
+# Usage: cli_tests.sh CLI TESTDATA HOSTILE
 set -u
 cli=$1
 data=$2
+hostile=$3
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failures=0
@@ -67,6 +68,10 @@ expect 1 '' -- convert "$bmp/rgb24.bmp" "$tmp/no-such-dir/f.png"
 cp "$tmp/a.BMP" "$tmp/keep.png"
 expect 1 '' -- convert "$tmp/junk.png" "$tmp/keep.png"
 cmp -s "$tmp/a.BMP" "$tmp/keep.png" || { echo "FAIL: keep.png changed"; failures=$((failures + 1)); }
+# Hostile small files are refused (in the sanitizer build too).
+for f in "$hostile"/*.png "$hostile"/*.gif "$hostile"/*.bmp "$hostile"/*.jpg; do
+  expect 1 '' -- info "$f"
+done
 
 if [ "$failures" != 0 ]; then
   echo "$failures failure(s)"

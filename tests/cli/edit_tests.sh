@@ -160,6 +160,12 @@ expect_info "$tmp/o.bmp" "5 4 32 0"
 expect_pixel "$tmp/o.bmp" 0 0 255,255,255
 expect_pixel "$tmp/o.bmp" 2 1 0,0,0
 expect_pixel "$tmp/o.bmp" 3 1 255,255,255
+# Corners at the ends of the int range: all outside the image, so all white.
+for corner in "-2147483648 -2147483648" "2147483647 2147483647" "-2147483648 2147483647"; do
+  run 0 edit "$p" "$tmp/o.bmp" cut $corner 10 10
+  expect_info "$tmp/o.bmp" "10 10 32 0"
+  expect_pixel "$tmp/o.bmp" 9 9 255,255,255
+done
 
 if [ "$failures" != 0 ]; then
   echo "$failures failure(s)"

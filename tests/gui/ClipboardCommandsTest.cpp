@@ -64,6 +64,46 @@ QString Difference(const QImage& img, const quorv::TBitmap& b) {
 
 QClipboard& Clipboard() { return *QApplication::clipboard(); }
 
+// A picture offered by another program: the bytes of a PNG file, which Qt turns into an
+// image on request as it does for the X11 clipboard.
+class ForeignImageData : public QMimeData {
+ public:
+  explicit ForeignImageData(QByteArray png) : png_(std::move(png)) {}
+  QStringList formats() const override { return {"image/png", "application/x-qt-image"}; }
+
+ protected:
+  QVariant retrieveData(const QString& type, QMetaType) const override {
+    if (type == "image/png") return png_;
+    if (type == "application/x-qt-image") return QImage::fromData(png_);
+    return {};
+  }
+
+ private:
+  QByteArray png_;
+};
+
+QByteArray AsBytes(const std::vector<uint8_t>& v) {
+  return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size()));
+}
+
+// A 1 x 1 PNG file whose header claims width x height pixels: enough to ask its size.
+QByteArray PngHeader(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> png =
+      quorv::EncodeImage(quorv::TBitmap(1, 1, TPixelFormat::pf24bit), ".PNG");
+  for (int i = 0; i < 4; ++i) {
+    png[size_t(16 + i)] = uint8_t(width >> (24 - 8 * i));
+    png[size_t(20 + i)] = uint8_t(height >> (24 - 8 * i));
+  }
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 12; i < 29; ++i) {
+    crc ^= png[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  crc = ~crc;
+  for (int i = 0; i < 4; ++i) png[size_t(29 + i)] = uint8_t(crc >> (24 - 8 * i));
+  return AsBytes(png);
+}
+
 QImage ClipboardImage() {
   const QMimeData* d = Clipboard().mimeData();
   return d ? qvariant_cast<QImage>(d->imageData()) : QImage();
@@ -98,6 +138,7 @@ class ClipboardCommandsTest : public QObject {
   void pasteWorksWithoutAnImageWindow();
   void pasteWithoutAnImageReportsAndOpensNothing_data();
   void pasteWithoutAnImageReportsAndOpensNothing();
+  void pastesAboveQtsImageLimitUpToTheProgramsOwn();
 
  private:
   std::unique_ptr<FakeDesktop> desktop;
@@ -243,6 +284,32 @@ void ClipboardCommandsTest::pasteWithoutAnImageReportsAndOpensNothing_data() {
 
 // The Paste state was refreshed while an image was there; the clipboard changed
 // before the command ran.
+// Qt decodes no image above its allocation limit (256 MB); the program pastes up to its
+// own pixel limit and says when a picture is larger.
+void ClipboardCommandsTest::pastesAboveQtsImageLimitUpToTheProgramsOwn() {
+  const int side = 8200;  // 269 MB as 32-bit pixels
+  Clipboard().setMimeData(new ForeignImageData(
+      AsBytes(quorv::EncodeImage(quorv::TBitmap(side, side, TPixelFormat::pf24bit), ".PNG"))));
+  QVERIFY(qvariant_cast<QImage>(Clipboard().mimeData()->imageData()).isNull());  // Qt's limit
+  form->E1Click();
+  form->MenuPaste->trigger();
+  QCOMPARE(form->Children().size(), 1);
+  QCOMPARE(form->ActiveChild()->Image1->Bitmap().Width(), side);
+  QCOMPARE(form->ActiveChild()->Image1->Bitmap().ColorAt(side - 1, side - 1),
+           quorv::MakeColor(255, 255, 255));
+  form->ActiveChild()->Modified = false;
+  form->ActiveChild()->close();
+
+  Clipboard().setMimeData(new ForeignImageData(PngHeader(20000, 20000)));
+  form->E1Click();
+  prompts->messageAnswers = {QMessageBox::Ok};
+  form->MenuPaste->trigger();
+  QCOMPARE(prompts->messages.size(), 1);
+  QCOMPARE(prompts->messages[0].text,
+           QString("image too large: 20000 x 20000 pixels exceeds the limit of 268435456 pixels"));
+  QCOMPARE(form->Children().size(), 0);
+}
+
 void ClipboardCommandsTest::pasteWithoutAnImageReportsAndOpensNothing() {
   QFETCH(QString, contents);
   Clipboard().setImage(ImageOf(Picture(TPixelFormat::pf24bit)));

@@ -1,5 +1,7 @@
 // Stored options, hotkey switches and tray residence of the frame (offscreen, so the
 // desktop has no notification area).
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -49,6 +51,8 @@ class ShellCommandsTest : public QObject {
   void menuToggleShowsAndClearsTheShortCut();
   void optionsSurviveARealCloseAndRestart();
   void unknownShortCutTextRegistersNothing();
+  void storedPlacementComesOntoTheScreen();
+  void settingsFileThatIsAPipeGivesTheDefaults();
   void trayResidenceWithoutNotificationArea();
 
  private:
@@ -141,6 +145,30 @@ void ShellCommandsTest::unknownShortCutTextRegistersNothing() {
   QCOMPARE(desktop->grabbed[1], quorv::TShortCut(quorv::scShift | quorv::scCtrl | 0x41));
   QVERIFY(form.MenuHotActiveWin->isChecked());
   QVERIFY(form.MenuCaptActive->shortcut().isEmpty());
+}
+
+// Placements written on another screen, or by hand, are brought onto this one.
+void ShellCommandsTest::storedPlacementComesOntoTheScreen() {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  WriteIni("[Windows]\nForm.X=100000\nForm.Y=50\nForm.XSize=100640\nForm.YSize=530\n");
+  {
+    TMainForm form(*desktop);
+    QCOMPARE(form.geometry(), QRect(area.right() + 1 - 640, 50, 640, 480));
+  }
+  WriteIni("[Windows]\nForm.X=0\nForm.Y=0\nForm.XSize=40000\nForm.YSize=40000\n");
+  TMainForm form(*desktop);
+  QVERIFY2(area.contains(form.geometry()),
+           qPrintable(QString("%1 x %2").arg(form.width()).arg(form.height())));
+}
+
+// A FIFO in place of the settings file would block the start for ever if it were opened.
+void ShellCommandsTest::settingsFileThatIsAPipeGivesTheDefaults() {
+  QDir().mkpath(QFileInfo(IniPath()).path());
+  QCOMPARE(::mkfifo(QFile::encodeName(IniPath()).constData(), 0600), 0);
+  TMainForm form(*desktop);
+  QCOMPARE(desktop->grabbed.size(), size_t(2));
+  QVERIFY(!form.MenuHotActiveWin->isChecked());
+  QVERIFY(!form.MenuHotDesktop->isChecked());
 }
 
 // Offscreen there is no notification area: switching residence on reports the error,

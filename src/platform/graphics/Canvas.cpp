@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -41,12 +42,14 @@ void CopyRowAsColors(const TBitmap& src, int sx, int sy, TBitmap& dst, int dx, i
 }  // namespace
 
 void BitBlt(TBitmap& dst, int dx, int dy, int w, int h, const TBitmap& src, int sx, int sy) {
-  // Clip against the source, then against the destination.
-  int x0 = std::max({0, -sx, -dx});
-  int y0 = std::max({0, -sy, -dy});
-  int x1 = std::min({w, src.Width() - sx, dst.Width() - dx});
-  int y1 = std::min({h, src.Height() - sy, dst.Height() - dy});
-  if (x0 >= x1 || y0 >= y1) return;
+  // Clip against the source, then against the destination, in 64 bits: the offsets may be
+  // any int. What is left lies within [0, w] x [0, h].
+  using L = int64_t;
+  const L cx0 = std::max<L>({0, -L(sx), -L(dx)}), cy0 = std::max<L>({0, -L(sy), -L(dy)});
+  const L cx1 = std::min<L>({w, L(src.Width()) - sx, L(dst.Width()) - dx});
+  const L cy1 = std::min<L>({h, L(src.Height()) - sy, L(dst.Height()) - dy});
+  if (cx0 >= cx1 || cy0 >= cy1) return;
+  const int x0 = int(cx0), y0 = int(cy0), x1 = int(cx1), y1 = int(cy1);
   const int cw = x1 - x0;
   const TPixelFormat sf = src.PixelFormat(), df = dst.PixelFormat();
   const int bpp = BitsPerPixel(sf);

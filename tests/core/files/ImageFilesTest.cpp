@@ -180,6 +180,8 @@ TEST(ImageFiles, TruncatedFilesAreRefused) {
     std::vector<uint8_t> data = EncodeImage(noisy, ext);
     data.resize(data.size() / 2);
     EXPECT_THROW(DecodeImage(data, FormatOfExtension(ext)), std::runtime_error) << ext;
+    // An empty file: no bytes, and no buffer behind them either.
+    EXPECT_THROW(DecodeImage({}, FormatOfExtension(ext)), std::runtime_error) << ext;
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 
@@ -47,6 +49,32 @@ TEST(Canvas, BitBltClipsAndKeepsPixelsOutsideTheSource) {
   EXPECT_EQ(dst.ColorAt(0, 1), MakeColor(2, 0, 7));
   EXPECT_EQ(dst.ColorAt(1, 3), MakeColor(3, 2, 7));
   EXPECT_EQ(dst.ColorAt(2, 1), MakeColor(255, 255, 255));
+}
+
+// Offsets and sizes anywhere in the range of int: far away nothing is copied, a huge
+// size is cut to what both bitmaps hold.
+TEST(Canvas, BitBltClipsOffsetsAtTheEndsOfTheIntRange) {
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  TBitmap src(4, 4, TPixelFormat::pf24bit);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) src.SetValue(x, y, MakeColor(uint8_t(x), uint8_t(y), 7));
+  struct Case {
+    int dx, dy, w, h, sx, sy;
+  };
+  for (const Case c : {Case{0, 0, 10, 10, kMin, kMin}, Case{0, 0, 10, 10, kMax, kMax},
+                       Case{kMin, kMin, 10, 10, 0, 0}, Case{kMax, kMax, 10, 10, 0, 0},
+                       Case{kMin, kMax, kMax, kMax, kMax, kMin}, Case{0, 0, kMax, kMax, kMin, 0}}) {
+    TBitmap dst(3, 3, TPixelFormat::pf24bit);
+    BitBlt(dst, c.dx, c.dy, c.w, c.h, src, c.sx, c.sy);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(dst.ColorAt(x, y), MakeColor(255, 255, 255))
+            << c.dx << "," << c.dy << " " << c.w << "x" << c.h << " from " << c.sx << "," << c.sy;
+  }
+  TBitmap dst(3, 3, TPixelFormat::pf24bit);
+  BitBlt(dst, -1, 0, kMax, kMax, src, 0, 1);
+  EXPECT_EQ(dst.ColorAt(0, 0), MakeColor(1, 1, 7));
+  EXPECT_EQ(dst.ColorAt(2, 2), MakeColor(3, 3, 7));
 }
 
 TEST(Canvas, ToRgb32ExpandsEveryFormat) {

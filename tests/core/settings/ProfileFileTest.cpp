@@ -170,6 +170,46 @@ TEST(ProfileFile, RefusedWritesRaiseTheWriteErrorAndLeaveTheFile) {
   EXPECT_EQ(ReadText(dir / "a.ini"), "[S]\nk=1\n");
 }
 
+// Whatever stands under the settings file's name, reading gives the defaults at once and
+// writing raises the usual error, leaving the thing as it was.
+TEST(ProfileFile, OnlyARegularFileOfAtMostOneMebibyteIsReadOrReplaced) {
+  namespace fs = std::filesystem;
+  TempFolder dir;
+  const fs::path fifo = dir / "fifo.ini", device = dir / "zero.ini", folder = dir / "folder.ini",
+                 huge = dir / "huge.ini", sparse = dir / "sparse.ini";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", device);
+  fs::create_directory(folder);
+  const auto padded = [](size_t size) { return "[S]\nk=1\n" + std::string(size - 9, ';') + "\n"; };
+  WriteText(huge, padded((1 << 20) + 1));
+  WriteText(sparse, "[S]\nk=1\n");
+  fs::resize_file(sparse, uintmax_t(200) << 30);  // 200 GB, all holes
+  for (const fs::path& p : {fifo, device, folder, huge, sparse}) {
+    SCOPED_TRACE(p.filename().string());
+    TProfileFile ini(p);
+    EXPECT_EQ(ini.Read("S", "k"), std::nullopt);
+    EXPECT_TRUE(ini.ReadSection("S").empty());
+    try {
+      ini.WriteString("S", "k", "2");
+      ADD_FAILURE() << "written";
+    } catch (const EIniFileException& e) {
+      EXPECT_EQ(std::string(e.what()), p.string() + " に書き込めません");
+    }
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_symlink(device));
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(fs::file_size(huge), (1u << 20) + 1);
+  EXPECT_EQ(fs::file_size(sparse), uintmax_t(200) << 30);
+
+  // One mebibyte exactly is still a settings file.
+  WriteText(huge, padded(1 << 20));
+  TProfileFile ini(huge);
+  EXPECT_EQ(ini.Read("S", "k"), "1");
+  ini.WriteString("S", "k", "2");
+  EXPECT_EQ(ini.Read("S", "k"), "2");
+}
+
 TEST(ProfileFile, SectionsAreListedAndErased) {
   TempFolder dir;
   WriteText(dir / "a.ini", "[A]\nOne=1\n;c\nTwo=\"2\"\n[b]\nx=1\n[C]\ny=2\n");

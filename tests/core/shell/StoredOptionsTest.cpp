@@ -86,5 +86,41 @@ TEST_F(StoredOptions, BothHotKeysAreRegisteredWhateverTheCheckMarks) {
   EXPECT_EQ(other.calls, (std::vector<std::string>{"grab 0 0", "grab 1 16507"}));
 }
 
+// A stored rectangle is brought onto today's screens before it is applied.
+TEST(PlacementOnScreen, KeepsTheTitleBarAndAUsefulPartOnAScreen) {
+  const TRect primary{0, 0, 1024, 768}, right{1024, 0, 2944, 1080};
+  const std::vector<TRect> one{primary}, two{primary, right};
+  struct Case {
+    const char* name;
+    TRect stored;
+    std::vector<TRect> areas;
+    std::optional<TRect> expected;
+  };
+  const int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+  const Case cases[] = {
+      {"on screen: unchanged", {100, 50, 740, 530}, one, TRect{100, 50, 740, 530}},
+      {"partly off the left: unchanged", {-500, 50, 140, 530}, one, TRect{-500, 50, 140, 530}},
+      {"X=100000", {100000, 50, 100640, 530}, one, TRect{384, 50, 1024, 530}},
+      {"far left", {-100000, 50, -99360, 530}, one, TRect{0, 50, 640, 530}},
+      {"title bar above the screen", {100, -300, 740, 180}, one, TRect{100, 0, 740, 480}},
+      {"below the screen", {100, 5000, 740, 5480}, one, TRect{100, 288, 740, 768}},
+      {"XSize=YSize=40000", {0, 0, 40000, 40000}, one, TRect{0, 0, 1024, 768}},
+      {"too large but placed usably", {500, 0, 40500, 40000}, one, TRect{500, 0, 1524, 768}},
+      {"huge from far away", {-90000, 90000, 40000, 40000 + 180000}, one, TRect{0, 0, 1024, 768}},
+      {"narrow window kept whole", {2000, 100, 2050, 130}, one, TRect{974, 100, 1024, 130}},
+      {"extreme numbers", {kMin, kMin, kMax, kMax}, one, TRect{0, 0, 1024, 768}},
+      {"on the second screen: unchanged", {1500, 100, 2300, 700}, two, TRect{1500, 100, 2300, 700}},
+      {"larger than the first, on the second",
+       {1100, 0, 2900, 1000},
+       two,
+       TRect{1100, 0, 2900, 1000}},
+      {"second screen gone", {1500, 100, 2300, 700}, one, TRect{224, 100, 1024, 700}},
+      {"empty", {100, 50, 100, 530}, one, std::nullopt},
+      {"inverted", {740, 530, 100, 50}, one, std::nullopt},
+      {"no screens known", {100000, 0, 100640, 480}, {}, TRect{100000, 0, 100640, 480}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlacementOnScreen(c.stored, c.areas), c.expected) << c.name;
+}
+
 }  // namespace
 }  // namespace quorv
