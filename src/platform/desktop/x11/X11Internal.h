@@ -135,7 +135,8 @@ class Inverter {
     TBitmap under;
   };
 
-  bool Compositing() const;
+  // The compositing manager's window (the owner of _NET_WM_CM_S<screen>); 0 when none runs.
+  Window Compositor() const;
   void ShowStrip(const TRect& r);
   void HideStrip(size_t index);
   // Gives every shown strip that meets r the pixels under it, inverted once for
@@ -150,6 +151,7 @@ class Inverter {
   std::vector<Strip> shown_;
   std::vector<Window> parked_;  // mapped, off the screen
   std::vector<Window> all_;
+  Window stripsCompositor_ = 0;  // the compositor running when the parked strips were made
 };
 
 // Global hotkeys: passive key grabs on the root for every combination of the

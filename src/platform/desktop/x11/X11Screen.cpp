@@ -156,6 +156,7 @@ Inverter::Inverter(const WindowTree& tree, ScreenGrabber& grabber)
   // Mapped now, long before a frame is shown, so that a compositor's fade-in has
   // ended by then.
   for (int i = 0; i < kStripsKept; ++i) parked_.push_back(NewStripWindow());
+  stripsCompositor_ = Compositor();
   XFlush(tree_.dpy());
 }
 
@@ -165,9 +166,7 @@ Inverter::~Inverter() {
   XFlush(tree_.dpy());
 }
 
-bool Inverter::Compositing() const {
-  return XGetSelectionOwner(tree_.dpy(), tree_.atoms.cmOwner) != kNoWindow;
-}
+Window Inverter::Compositor() const { return XGetSelectionOwner(tree_.dpy(), tree_.atoms.cmOwner); }
 
 void Inverter::Invert(const TRect& r) {
   if (IsRectEmpty(r)) return;
@@ -176,7 +175,18 @@ void Inverter::Invert(const TRect& r) {
       std::find_if(shown_.begin(), shown_.end(), [&](const Strip& s) { return s.r == r; });
   if (it != shown_.end()) {
     HideStrip(size_t(it - shown_.begin()));
-  } else if (Compositing()) {
+  } else if (const Window compositor = Compositor()) {
+    // A compositor that started after the strips were mapped may never draw
+    // them: the parked ones are made anew for it (the first frame then fades in).
+    if (compositor != stripsCompositor_ && shown_.empty()) {
+      for (Window w : parked_) {
+        XDestroyWindow(dpy, w);
+        all_.erase(std::find(all_.begin(), all_.end(), w));
+      }
+      parked_.clear();
+      for (int i = 0; i < kStripsKept; ++i) parked_.push_back(NewStripWindow());
+      stripsCompositor_ = compositor;
+    }
     ShowStrip(r);
   } else {
     if (!gc_) {
