@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPixmap>
+#include <QPointer>
 #include <QProcess>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
@@ -103,12 +105,15 @@ void TrayIconX11Test::clicksOnTheIconReachTheHandlers() {
   t.RBPopupMenu = &menu;
   t.SetIcon(SomeIcon());
   t.SetVisible(true);
-  QTRY_VERIFY_WITH_TIMEOUT(DockedIconWindow() != nullptr, 20000);
-  // Clicks reach the icon only once the tray has embedded and shown it.
-  QTRY_VERIFY_WITH_TIMEOUT(!ParentOf(DockedIconWindow()->winId()).contains("(the root window)"),
+  // Clicks reach the icon only once the tray has embedded and shown it. The icon's
+  // window may be hidden for a moment while the tray takes it, so each try looks
+  // it up afresh.
+  QPointer<QWidget> icon;
+  QTRY_VERIFY_WITH_TIMEOUT((icon = DockedIconWindow()) &&
+                               !ParentOf(icon->winId()).contains("(the root window)") &&
+                               icon->windowHandle() && icon->windowHandle()->isExposed(),
                            20000);
-  QVERIFY(QTest::qWaitForWindowExposed(DockedIconWindow(), 20000));
-  const QString win = QString::number(DockedIconWindow()->winId());
+  const QString win = QString::number(icon->winId());
 
   QVERIFY(Xdotool({"mousemove", "--window", win, "6", "6", "click", "1"}));
   QTRY_COMPARE_WITH_TIMEOUT(seen.join(","), QString("down 1"), 20000);
