@@ -4,6 +4,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QShowEvent>
@@ -18,11 +20,18 @@ TDeskTop::TDeskTop(DesktopServices& desktop, QWidget* parent)
   // Shown without any area: the form exists for its timer, never on the screen.
   setAttribute(Qt::WA_DontShowOnScreen);
   setAttribute(Qt::WA_QuitOnClose, false);
-  HookPath = QCoreApplication::applicationDirPath() + QStringLiteral("/quorvhook.so");
+  HookPath = HookLibraryOf(QCoreApplication::applicationDirPath());
   connect(&Timer1, &QTimer::timeout, this, &TDeskTop::Timer1Timer);
 }
 
 TDeskTop::~TDeskTop() { ReleaseHook(); }
+
+QString HookLibraryOf(const QString& programFolder) {
+  const QString beside = programFolder + QStringLiteral("/quorvhook.so");
+  const QString installed =
+      QDir::cleanPath(programFolder + QStringLiteral("/../lib/quorvmini/quorvhook.so"));
+  return !QFileInfo::exists(beside) && QFileInfo::exists(installed) ? installed : beside;
+}
 
 void TDeskTop::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

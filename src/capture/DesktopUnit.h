@@ -31,7 +31,7 @@ class TDeskTop : public QWidget, private TPickerHost {
   std::function<void(const QString& text)> onWarning;
   // Makes the application's window active and brings it to the foreground.
   std::function<void()> onActivateApplication;
-  // The hook library; quorvhook.so in the executable's folder unless set.
+  // The hook library; HookLibraryOf the executable's folder unless set.
   QString HookPath;
 
   QTimer Timer1;
@@ -58,6 +58,10 @@ class TDeskTop : public QWidget, private TPickerHost {
   void* HookLib = nullptr;
   THookInit HookInitProc = nullptr;
 };
+
+// The picker's hook library for a program in programFolder: quorvhook.so beside it
+// (a build folder), else ../lib/quorvmini/quorvhook.so where that exists (installed).
+QString HookLibraryOf(const QString& programFolder);
 
 // The one picker of the program, created at start by the frame.
 extern TDeskTop* DeskTop;

@@ -23,5 +23,8 @@ int RunConvert(std::span<const std::string> args);
 int RunInfo(std::span<const std::string> args);
 // Pixel operations on a file (defined in Edit.cpp).
 int RunEdit(std::span<const std::string> args);
+// Screen capture through the program's grabber (defined in Capture.cpp; built with
+// the X11 desktop services).
+int RunCapture(std::span<const std::string> args);
 
 }  // namespace quorv::cli

@@ -26,6 +26,12 @@ constexpr TCommand kCommands[] = {
      "    resize W H | scale PCT | rotate left|right | flip vertical|horizontal |\n"
      "    depth 4|8|24 | gray | dither | mono | ocr-dark | ocr-normal | ocr-lite |\n"
      "    mosaic rough|fine|blur|strong X Y W H | cut X Y W H | negate"},
+#ifdef QUORV_CLI_CAPTURE
+    {"capture", RunCapture,
+     "capture desktop|active|window ID [--delay SECONDS] OUT\n"
+     "    grab the primary display, the active window or the window ID (decimal or 0x…)\n"
+     "    of the X display after SECONDS, as the program's captures do, and write OUT"},
+#endif
 };
 
 void PrintHelp(std::FILE* to) {

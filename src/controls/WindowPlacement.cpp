@@ -1,5 +1,7 @@
 #include "controls/WindowPlacement.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QMargins>
 #include <QWidget>
 
@@ -27,4 +29,12 @@ void PlaceFrameAt(QWidget& window, QPoint frameTopLeft, const QWidget& owner) {
 int FrameWidth(const QWidget& window, const QWidget& owner) {
   const QMargins m = ExpectedFrameMargins(window, owner);
   return window.width() + m.left() + m.right();
+}
+
+int TitleFitWidth(const QWidget& window) {
+  // Title bars use a bold face of about the desktop's font size, and keep about
+  // 100 pixels for the window icon, three buttons and their margins.
+  QFont f = QApplication::font();
+  f.setBold(true);
+  return QFontMetrics(f).horizontalAdvance(window.windowTitle()) + 100;
 }

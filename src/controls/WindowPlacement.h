@@ -13,3 +13,7 @@ void PlaceFrameAt(QWidget& window, QPoint frameTopLeft, const QWidget& owner);
 
 // The width of the window with its frame, reckoned the same way.
 int FrameWidth(const QWidget& window, const QWidget& owner);
+
+// A width at which a window manager's title bar shows the window's whole title
+// beside its icon and buttons.
+int TitleFitWidth(const QWidget& window);

@@ -3,19 +3,20 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <algorithm>
 
 #include "controls/SpinEdit.h"
 #include "controls/WindowPlacement.h"
 
 TCutSize::TCutSize(QWidget* owner)
-    : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint) {
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName("CutSize");
   setWindowTitle("切り取りサイズ設定");
   QFont f = font();
   f.setPixelSize(11);
   setFont(f);
-  setFixedSize(193, 76);
+  setFixedSize(std::max(193, TitleFitWidth(*this)), 76);
 
   Label1 = new QLabel("X", this);
   Label1->move(12, 11);

@@ -10,12 +10,30 @@
 #include <stdexcept>
 #include <vector>
 
+#include "files/ImageFiles.h"
 #include "files/ImageLimits.h"
 #include "platform/graphics/Canvas.h"
 
 namespace quorv {
 
 namespace {
+
+struct StandardType {
+  const char* format;
+  const char* mimeType;
+  TImageFormat decoder;
+};
+constexpr StandardType kStandardTypes[] = {{"JFIF", "image/jpeg", TImageFormat::Jpeg},
+                                           {"PNG", "image/png", TImageFormat::Png},
+                                           {"GIF", "image/gif", TImageFormat::Gif}};
+
+// The first standard picture type the data holds, if any.
+const StandardType* PictureBytesIn(const QMimeData* data) {
+  if (!data) return nullptr;
+  for (const StandardType& t : kStandardTypes)
+    if (data->hasFormat(t.mimeType)) return &t;
+  return nullptr;
+}
 
 // Registered format names; the id of a name is its index + 1.
 std::vector<QString>& RegisteredNames() {
@@ -62,20 +80,38 @@ void CopyBitmapToClipboard(const TBitmap& bmp) {
   QApplication::clipboard()->setMimeData(data);
 }
 
+QString StandardImageType(const QString& formatName) {
+  for (const StandardType& t : kStandardTypes)
+    if (formatName == t.format) return t.mimeType;
+  return {};
+}
+
 void CopyBytesToClipboard(int formatId, std::span<const uint8_t> bytes) {
+  const QString name = ClipboardFormatName(formatId);
+  const QByteArray payload(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
   auto* data = new QMimeData;
-  data->setData(ClipboardFormatName(formatId),
-                QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+  data->setData(name, payload);
+  if (const QString type = StandardImageType(name); !type.isEmpty()) data->setData(type, payload);
   QApplication::clipboard()->setMimeData(data);
 }
 
 bool ClipboardHasBitmap() {
   const QMimeData* data = QApplication::clipboard()->mimeData();
-  return data && data->hasImage();
+  return data && (data->hasImage() || PictureBytesIn(data));
 }
 
 TBitmap ClipboardBitmap() {
   const QMimeData* data = QApplication::clipboard()->mimeData();
+  // Picture bytes that Qt does not see as an image (this program's own copies under a
+  // standard type) go through the program's decoders.
+  if (data && !data->hasImage()) {
+    if (const StandardType* t = PictureBytesIn(data)) {
+      const QByteArray bytes = data->data(t->mimeType);
+      const auto* first = reinterpret_cast<const uint8_t*>(bytes.constData());
+      const TBitmap picture = DecodeImage({first, size_t(bytes.size())}, t->decoder);
+      if (!picture.Empty()) return FromQImage(ToQImage(picture));
+    }
+  }
   if (!data || !data->hasImage())
     throw std::runtime_error(kUnsupportedClipboardFormat.toStdString());
   // Another program's picture arrives as the bytes of an image file. Qt would refuse to

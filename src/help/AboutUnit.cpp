@@ -27,7 +27,6 @@ TAbout::TAbout(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint |
                  Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFont(TahomaFont(font(), 11));
-  setFixedSize(251, 134);
 
   Image1 = new QLabel(this);
   Image1->setObjectName("Image1");
@@ -50,11 +49,15 @@ TAbout::TAbout(QWidget* parent) : QDialog(parent) {
   URLLink1->SetLink(kContactAddress);
   URLLink1->setText(QString("mailto:") + kContactAddress);
   URLLink1->SetHintFormFont(TahomaFont(font(), 11));
-  // At least the designed 160 pixels, and wide enough for the whole caption.
-  URLLink1->setGeometry(44, 77, std::max(160, URLLink1->sizeHint().width()), 13);
+  // At least the designed 160 pixels, and wide enough for the whole caption; the box
+  // grows with it and keeps its button centred.
+  URLLink1->setGeometry(44, 77, std::max(160, URLLink1->sizeHint().width()),
+                        std::max(13, URLLink1->sizeHint().height()));
+  const int width = std::max(251, URLLink1->geometry().right() + 1 + 16);
+  setFixedSize(width, 134);
   Button1 = new QPushButton("&OK", this);
   Button1->setObjectName("Button1");
-  Button1->setGeometry(88, 103, 75, 25);
+  Button1->setGeometry((width - 75) / 2, 103, 75, 25);
   Button1->setDefault(true);
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
 }

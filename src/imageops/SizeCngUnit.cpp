@@ -33,14 +33,14 @@ int Truncate(double v) {
 }  // namespace
 
 TSizeChange::TSizeChange(QWidget* owner)
-    : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint) {
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName("SizeChange");
   setWindowTitle("サイズ変更");
   QFont f = font();
   f.setPixelSize(11);
   setFont(f);
-  setFixedSize(256, 86);
+  setFixedSize(std::max(256, TitleFitWidth(*this)), 86);
 
   Label1 = new QLabel("倍率(%)", this);
   Label1->move(8, 8);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -75,20 +76,25 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   setTabOrder(HotActiveOn, HotDesktopOn);
   setTabOrder(HotDesktopOn, PictEditor);
 
-  // Executables on Linux have no extension, so every file can be chosen as well; no
-  // extension is added to a chosen name.
+  // Executables here carry no extension: the chooser lists every executable file
+  // (and the folders to walk through); no extension is added to a chosen name.
   OpenDialog1 = new QFileDialog(this);
   OpenDialog1->setObjectName("OpenDialog1");
-  OpenDialog1->setNameFilters({"実行ファイル(*.exe) (*.exe)", "すべてのファイル (*)"});
+  OpenDialog1->setNameFilters({"すべてのファイル (*)"});
+  OpenDialog1->setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDot);
   OpenDialog1->setFileMode(QFileDialog::ExistingFile);
   OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+  OpenDialog1->setDirectory(kProgramsFolder);
+}
+
+QString EditorChooserFolder(const QString& editor) {
+  const QString folder = editor.contains('/') ? QFileInfo(editor).absolutePath() : QString();
+  return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString(kProgramsFolder);
 }
 
 void TProperties::PictEditorButtonClick() {
-  if (!PictEditor->text().isEmpty()) {
-    OpenDialog1->setDirectory(QFileInfo(PictEditor->text()).absolutePath());
-    OpenDialog1->selectFile(PictEditor->text());
-  }
+  OpenDialog1->setDirectory(EditorChooserFolder(PictEditor->text()));
+  if (!PictEditor->text().isEmpty()) OpenDialog1->selectFile(PictEditor->text());
   QString fileName;
   if (Prompter().ExecuteFileDialog(*OpenDialog1, fileName)) PictEditor->setText(fileName);
 }

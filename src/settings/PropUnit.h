@@ -13,6 +13,13 @@ class QPushButton;
 class THotKeyEdit;
 class TEllipsesEdit;
 
+// Where the editor chooser starts when no editor is set or its folder is gone.
+inline constexpr const char* kProgramsFolder = "/usr/bin";
+
+// The folder the editor chooser starts in: the current editor's folder when it
+// exists, else kProgramsFolder.
+QString EditorChooserFolder(const QString& editor);
+
 class TProperties : public QDialog {
   Q_OBJECT
  public:

@@ -1,6 +1,8 @@
 #include "shell/Dialogs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialog>
 #include <QFileDialog>
 
@@ -17,7 +19,12 @@ class InteractivePrompter final : public TPrompter {
     return QMessageBox::StandardButton(box.exec());
   }
   bool ExecuteFileDialog(QFileDialog& dialog, QString& fileName) override {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    const int result = dialog.exec();
+    // The file-name completion is a window of its own that hiding the dialog leaves
+    // on the screen.
+    for (QCompleter* c : dialog.findChildren<QCompleter*>())
+      if (c->popup()) c->popup()->hide();
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     fileName = dialog.selectedFiles().first();
     return true;
   }

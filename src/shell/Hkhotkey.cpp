@@ -31,6 +31,7 @@ bool THookHotKey::Apply(int Index, TShortCut HotKey, bool DoHook) {
 
 void THookHotKey::DoHotKey(int Index) {
   if (!OnHotKey) return;
+  if (OnQueryHotKey && !OnQueryHotKey(Index)) return;
   if (Activate && FActivateOwner) FActivateOwner();
   OnHotKey(*this, Index);
 }

@@ -36,6 +36,9 @@ class THookHotKey {
   // Bring the owner's window to the foreground before OnHotKey runs.
   bool Activate = true;
   THotKeyEvent OnHotKey;
+  // Whether the handler acts on a press of Index; a press it would ignore neither
+  // activates the owner nor reaches OnHotKey. Unset: every press is taken.
+  std::function<bool(int Index)> OnQueryHotKey;
 
  protected:
   // A press of hotkey Index.

@@ -136,6 +136,8 @@ class TMainForm : public QMainWindow {
 
   // Hotkeys and tray residence.
   void HookHotKey1HotKey(int Index);
+  // The hotkey of Index acts: its check mark under the hotkey menu is on.
+  bool HotKeySwitchedOn(int Index) const;
   void MenuHotActiveWinClick();
   void MenuHotDesktopClick();
   void MenuTasktrayClick();

@@ -46,6 +46,7 @@ void TMainForm::BuildTrayIcon() {
       },
       [this](const std::exception& e) { ShowError(this, QString::fromUtf8(e.what())); });
   HookHotKey1->OnHotKey = [this](quorv::THookHotKey&, int index) { HookHotKey1HotKey(index); };
+  HookHotKey1->OnQueryHotKey = [this](int index) { return HotKeySwitchedOn(index); };
 
   TrayPopup = new QMenu(this);
   TrayPopup->setObjectName("TrayPopup");
@@ -141,10 +142,16 @@ void TMainForm::WriteOptions() {
   quorv::WriteStoredOptions(Ini, o);
 }
 
+bool TMainForm::HotKeySwitchedOn(int Index) const {
+  return (Index == 0 && MenuHotActiveWin->isChecked()) ||
+         (Index == 1 && MenuHotDesktop->isChecked());
+}
+
 void TMainForm::HookHotKey1HotKey(int Index) {
-  if (Index == 0 && MenuHotActiveWin->isChecked())
+  if (!HotKeySwitchedOn(Index)) return;
+  if (Index == 0)
     MenuCaptActiveClick();
-  else if (Index == 1 && MenuHotDesktop->isChecked())
+  else
     MenuCaptDesktopClick();
 }
 

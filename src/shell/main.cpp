@@ -8,12 +8,14 @@
 #include "platform/desktop/x11/X11Desktop.h"
 #include "shell/Dialogs.h"
 #include "shell/MainUnit.h"
+#include "shell/QtJapanese.h"
 
 int main(int argc, char** argv) {
   // The program stands on X11 (Wayland desktops run it through XWayland).
   qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
   QApplication::setApplicationName("Quorvane Lite");
+  InstallQtJapanese(app);
   std::unique_ptr<quorv::X11Desktop> desktop;
   try {
     desktop = std::make_unique<quorv::X11Desktop>();

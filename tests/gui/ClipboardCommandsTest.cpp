@@ -138,6 +138,7 @@ class ClipboardCommandsTest : public QObject {
   void pasteWorksWithoutAnImageWindow();
   void pasteWithoutAnImageReportsAndOpensNothing_data();
   void pasteWithoutAnImageReportsAndOpensNothing();
+  void pasteOfBrokenPictureBytesReportsAndOpensNothing();
   void pastesAboveQtsImageLimitUpToTheProgramsOwn();
 
  private:
@@ -211,41 +212,58 @@ void ClipboardCommandsTest::copyWithoutAWindowOnlyRefreshesPaste() {
 void ClipboardCommandsTest::copyAsPlacesExactlyTheSavedFile_data() {
   QTest::addColumn<QString>("action");
   QTest::addColumn<QString>("format");
+  QTest::addColumn<QString>("type");
   QTest::addColumn<QString>("file");
   QTest::newRow("&Jpeg") << "MenuJPG"
                          << "JFIF"
+                         << "image/jpeg"
                          << "saved.jpg";
   QTest::newRow("&PNG") << "MenuPNG"
                         << "PNG"
+                        << "image/png"
                         << "saved.png";
   QTest::newRow("&GIF") << "MenuGIF"
                         << "GIF"
+                        << "image/gif"
                         << "saved.gif";
 }
 
 void ClipboardCommandsTest::copyAsPlacesExactlyTheSavedFile() {
   QFETCH(QString, action);
   QFETCH(QString, format);
+  QFETCH(QString, type);
   QFETCH(QString, file);
   QTemporaryDir dir;
   const quorv::TBitmap pic = Picture(TPixelFormat::pf24bit, 40, 30);
   TChildForm* w = form->NewChildForm(pic);
-  form->MenuCopy->trigger();
-  QVERIFY(form->MenuPaste->isEnabled());
+  Clipboard().setText("words");
+  form->E1Click();
+  QVERIFY(!form->MenuPaste->isEnabled());
 
   form->findChild<QAction*>(action)->trigger();
   const QMimeData* d = Clipboard().mimeData();
-  QCOMPARE(d->formats(), QStringList({format}));
+  QStringList formats = d->formats();
+  formats.sort();
+  QCOMPARE(formats, QStringList({format, type}));
   quorv::SaveImageFile(pic, dir.filePath(file).toStdString());
   QFile saved(dir.filePath(file));
   QVERIFY(saved.open(QIODevice::ReadOnly));
-  QCOMPARE(d->data(format), saved.readAll());
+  const QByteArray bytes = saved.readAll();
+  QCOMPARE(d->data(format), bytes);
+  QCOMPARE(d->data(type), bytes);
   QVERIFY(w->Image1->Bitmap() == pic);
-  // The export leaves the Paste state to the next refresh, which finds no image.
-  QVERIFY(form->MenuPaste->isEnabled());
-  form->E1Click();
+  // The export leaves the Paste state to the next refresh, which finds the picture
+  // under its standard type; Paste opens what Open would open from the saved file.
   QVERIFY(!form->MenuPaste->isEnabled());
-  QVERIFY(!form->BtnPaste->isEnabled());
+  form->E1Click();
+  QVERIFY(form->MenuPaste->isEnabled());
+  QVERIFY(form->BtnPaste->isEnabled());
+  form->MenuPaste->trigger();
+  QCOMPARE(form->Children().size(), 2);
+  const QString diff =
+      Difference(quorv::ToQImage(quorv::LoadImageFile(dir.filePath(file).toStdString())),
+                 form->ActiveChild()->Image1->Bitmap());
+  QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
 void ClipboardCommandsTest::pasteOpensUntitledWindowsOnTheSharedCounter() {
@@ -316,9 +334,12 @@ void ClipboardCommandsTest::pasteWithoutAnImageReportsAndOpensNothing() {
   form->E1Click();
   if (contents == "text") {
     Clipboard().setText("words");
-  } else if (contents == "JFIF") {
+  } else if (contents == "JFIF") {  // another program that offers only the name
     const std::vector<uint8_t> jpeg = quorv::EncodeImage(Picture(TPixelFormat::pf24bit), ".JPG");
-    quorv::CopyBytesToClipboard(quorv::RegisterClipboardFormat("JFIF"), jpeg);
+    auto* data = new QMimeData;
+    data->setData("JFIF",
+                  QByteArray(reinterpret_cast<const char*>(jpeg.data()), qsizetype(jpeg.size())));
+    Clipboard().setMimeData(data);
   } else {
     Clipboard().clear();
   }
@@ -331,6 +352,22 @@ void ClipboardCommandsTest::pasteWithoutAnImageReportsAndOpensNothing() {
   QCOMPARE(form->CldCount, 1);
   form->E1Click();
   QVERIFY(!form->MenuPaste->isEnabled());
+}
+
+// Picture bytes under a standard type that do not decode: the decoder's message,
+// no window.
+void ClipboardCommandsTest::pasteOfBrokenPictureBytesReportsAndOpensNothing() {
+  auto* data = new QMimeData;
+  data->setData("image/png", QByteArray("\x89PNG\r\n\x1a\n broken", 16));
+  Clipboard().setMimeData(data);
+  form->E1Click();
+  QVERIFY(form->MenuPaste->isEnabled());
+  prompts->messageAnswers = {QMessageBox::Ok};
+  form->MenuPaste->trigger();
+  QCOMPARE(prompts->messages.size(), 1);
+  QVERIFY(!prompts->messages[0].text.isEmpty());
+  QCOMPARE(form->Children().size(), 0);
+  QCOMPARE(form->CldCount, 1);
 }
 
 QTEST_MAIN(ClipboardCommandsTest)

@@ -5,11 +5,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "GuiTestSupport.h"
 #include "ImageWindowTestSupport.h"
 #include "UrlRecorder.h"
+#include "capture/DesktopUnit.h"
 #include "controls/URLLink.h"
 #include "help/AboutUnit.h"
 #include "help/ChmHelp.h"
@@ -31,7 +33,10 @@ class HelpAboutTest : public QObject {
 
   void helpFileNamedAfterExecutable_data();
   void helpFileNamedAfterExecutable();
-  void contentsOpensHelpFileBesideExecutable();
+  void helpFileFoundBesideOrInstalled();
+  void helpTargetFallsBackToHtml_data();
+  void helpTargetFallsBackToHtml();
+  void contentsOpensHelpOrSaysWhy();
   void pagesCoverEveryCommand();
   void aboutBox();
   void versionOfTheProgram();
@@ -63,20 +68,75 @@ void HelpAboutTest::helpFileNamedAfterExecutable() {
   QCOMPARE(HelpFileOf(executable), help);
 }
 
-void HelpAboutTest::contentsOpensHelpFileBesideExecutable() {
+namespace {
+
+void Touch(const QString& path) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+}  // namespace
+
+// An installed program finds its help under share/ and its hook library under lib/,
+// a built one both beside itself.
+void HelpAboutTest::helpFileFoundBesideOrInstalled() {
+  QTemporaryDir dir;
+  const QString exe = dir.filePath("usr/bin/quorvmini");
+  const QString installed = dir.filePath("usr/share/quorvmini/quorvmini.chm");
+  QCOMPARE(FindHelpFile(exe), dir.filePath("usr/bin/quorvmini.chm"));  // neither: beside
+  Touch(installed);
+  QCOMPARE(FindHelpFile(exe), installed);
+  Touch(dir.filePath("usr/bin/quorvmini.chm"));
+  QCOMPARE(FindHelpFile(exe), dir.filePath("usr/bin/quorvmini.chm"));
+  QCOMPARE(HtmlStartPageOf(installed),
+           dir.filePath("usr/share/quorvmini/quorvmini-help/index.html"));
+}
+
+void HelpAboutTest::helpTargetFallsBackToHtml_data() {
+  QTest::addColumn<bool>("chm");
+  QTest::addColumn<bool>("html");
+  QTest::addColumn<bool>("viewer");
+  QTest::addColumn<QString>("opened");
+  QTest::newRow("viewer and file") << true << true << true << "quorvmini.chm";
+  QTest::newRow("no viewer") << true << true << false << "quorvmini-help/index.html";
+  QTest::newRow("no file") << false << true << true << "quorvmini-help/index.html";
+  QTest::newRow("no viewer, no pages") << true << false << false << "";
+  QTest::newRow("nothing") << false << false << true << "";
+}
+
+void HelpAboutTest::helpTargetFallsBackToHtml() {
+  QFETCH(bool, chm);
+  QFETCH(bool, html);
+  QFETCH(bool, viewer);
+  QFETCH(QString, opened);
+  QTemporaryDir dir;
+  const QString help = dir.filePath("quorvmini.chm");
+  if (chm) Touch(help);
+  if (html) Touch(HtmlStartPageOf(help));
+  const QUrl target = HelpTarget(help, viewer);
+  QCOMPARE(target, opened.isEmpty() ? QUrl() : QUrl::fromLocalFile(dir.filePath(opened)));
+}
+
+// Without a help file or pages the command says so; with the pages alone it opens
+// them in the browser.
+void HelpAboutTest::contentsOpensHelpOrSaysWhy() {
   UrlRecorder recorder({"file"});
   const QString help = HelpFileOf(QCoreApplication::applicationFilePath());
+  const QString page = HtmlStartPageOf(help);
   QFile::remove(help);
+  QDir(QFileInfo(page).path()).removeRecursively();
+  prompter->messageAnswers = {QMessageBox::Ok};
   form->MenuHContents->trigger();
-  QVERIFY(recorder.opened.isEmpty());  // missing: nothing, and no message
+  QVERIFY(recorder.opened.isEmpty());
+  QCOMPARE(prompter->messages.size(), 1);
+  QVERIFY(prompter->messages[0].text.contains(help));
 
-  QFile f(help);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.close();
+  Touch(page);
   form->MenuHContents->trigger();
-  QFile::remove(help);
-  QCOMPARE(recorder.opened, QList<QUrl>{QUrl::fromLocalFile(help)});
-  QVERIFY(prompter->messages.isEmpty());
+  QDir(QFileInfo(page).path()).removeRecursively();
+  QCOMPARE(recorder.opened, QList<QUrl>{QUrl::fromLocalFile(page)});
+  QCOMPARE(prompter->messages.size(), 1);
 }
 
 // Every caption of the menu bar (without its accelerator and dots) appears in the pages.
@@ -85,7 +145,8 @@ void HelpAboutTest::pagesCoverEveryCommand() {
   for (const QFileInfo& page : QDir(QUORV_HELP_PAGES).entryInfoList({"*.html"})) {
     QFile f(page.filePath());
     QVERIFY(f.open(QIODevice::ReadOnly));
-    pages += QString::fromUtf8(f.readAll());
+    // Characters outside the help file's code page are written as references.
+    pages += QString::fromUtf8(f.readAll()).replace("&#x2715;", "✕");
   }
   QStringList missing;
   std::function<void(const QMenu*)> visit = [&](const QMenu* menu) {
@@ -112,7 +173,8 @@ void HelpAboutTest::aboutBox() {
     ran = true;
     auto& about = dynamic_cast<TAbout&>(d);
     [&] {
-      QCOMPARE(about.size(), QSize(251, 134));
+      QCOMPARE(about.height(), 134);
+      QVERIFY(about.width() >= 251);
       QVERIFY(about.windowFlags() & Qt::WindowStaysOnTopHint);
       QCOMPARE(about.parentWidget(), static_cast<QWidget*>(form));
       QCOMPARE(about.Label1->text(), QString("Quorvane Lite"));
@@ -124,6 +186,11 @@ void HelpAboutTest::aboutBox() {
       QCOMPARE(about.URLLink1->text(), QString("mailto:support@quorvane.example.org"));
       QCOMPARE(about.URLLink1->pos(), QPoint(44, 77));
       QVERIFY(about.URLLink1->width() >= 160);
+      // The whole address shows, inside the box.
+      QVERIFY(about.URLLink1->width() >=
+              about.URLLink1->fontMetrics().horizontalAdvance(about.URLLink1->text()));
+      QVERIFY(about.rect().contains(about.URLLink1->geometry()));
+      QVERIFY(about.rect().contains(about.Button1->geometry()));
       QCOMPARE(about.Button1->text(), QString("&OK"));
       QVERIFY(about.Button1->isDefault());
     }();

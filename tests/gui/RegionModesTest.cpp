@@ -9,6 +9,7 @@
 #include "GuiTestSupport.h"
 #include "ImageWindowTestSupport.h"
 #include "controls/SpinEdit.h"
+#include "controls/WindowPlacement.h"
 #include "documents/CutSizeUnit.h"
 
 using namespace testimg;
@@ -254,8 +255,9 @@ void RegionModesTest::cutSizeDialogLayout() {
   // Checked while the dialog is shown (a failed check ends only this lambda).
   auto check = [&](TCutSize& dlg) {
     QCOMPARE(dlg.windowTitle(), QString("切り取りサイズ設定"));
-    QCOMPARE(dlg.size(), QSize(193, 76));
-    QVERIFY(dlg.windowFlags().testFlag(Qt::Tool));
+    QCOMPARE(dlg.size(), QSize(std::max(193, TitleFitWidth(dlg)), 76));  // the title fits
+    QCOMPARE(dlg.windowType(), Qt::Dialog);
+    QVERIFY(!(dlg.windowFlags() & Qt::WindowMinMaxButtonsHint));
     QCOMPARE(dlg.pos(), frame->form->pos() + QPoint(4, 4));
     QCOMPARE(dlg.Label1->text(), QString("X"));
     QCOMPARE(dlg.Label1->pos(), QPoint(12, 11));

@@ -2,6 +2,8 @@
 // "&OK" applies (hotkey registrations, check marks, capture shortcuts, editor path).
 #include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -55,6 +57,9 @@ class SettingsDialogTest : public QObject {
   void newHotKeyShownOnCaptureItemAtOnce();
   void editorPathFollowsOnNextRefresh();
   void editorChooserStartsOnCurrentEditor();
+  void editorChooserFolder_data();
+  void editorChooserFolder();
+  void editorChooserListsExecutables();
   void ellipsisButtonByKeyboard();
 
  private:
@@ -102,9 +107,9 @@ void SettingsDialogTest::layout() {
       QCOMPARE(d.PictEditor->EditStyle(), esEllipses);
       QCOMPARE(d.PictEditor->Color(), QColor(Qt::white));
       QCOMPARE(d.PictEditor->DeactiveColor(), QColor(Qt::white));
-      // The executable filter first; every file can be chosen too.
-      QCOMPARE(d.OpenDialog1->nameFilters().value(0), QString("実行ファイル(*.exe) (*.exe)"));
-      QCOMPARE(d.OpenDialog1->nameFilters().size(), 2);
+      // No extension pattern: the executables of the folder show, none is added.
+      QCOMPARE(d.OpenDialog1->nameFilters(), QStringList({"すべてのファイル (*)"}));
+      QVERIFY(d.OpenDialog1->filter() & QDir::Executable);
       QCOMPARE(d.OpenDialog1->defaultSuffix(), QString());
       // Centred on the frame.
       QCOMPARE(d.parentWidget(), static_cast<QWidget*>(MainForm));
@@ -264,6 +269,57 @@ void SettingsDialogTest::editorChooserStartsOnCurrentEditor() {
     prompter->fileAnswers.push_back("");  // cancelled
     d.PictEditorButtonClick();
     [&] { QCOMPARE(d.PictEditor->text(), dir.filePath("other")); }();
+    return int(QDialog::Rejected);
+  });
+}
+
+// %1 stands for a folder that exists.
+void SettingsDialogTest::editorChooserFolder_data() {
+  QTest::addColumn<QString>("editor");
+  QTest::addColumn<QString>("folder");
+  QTest::newRow("none set") << ""
+                            << "/usr/bin";
+  QTest::newRow("bare program name") << "gimp"
+                                     << "/usr/bin";
+  QTest::newRow("its folder") << "%1/paint"
+                              << "%1";
+  QTest::newRow("folder gone") << "%1/gone/paint"
+                               << "/usr/bin";
+}
+
+void SettingsDialogTest::editorChooserFolder() {
+  QFETCH(QString, editor);
+  QFETCH(QString, folder);
+  QTemporaryDir dir;
+  QCOMPARE(EditorChooserFolder(editor.replace("%1", dir.path())), folder.replace("%1", dir.path()));
+}
+
+// The chooser lists the programs of a folder, not its other files.
+void SettingsDialogTest::editorChooserListsExecutables() {
+  QTemporaryDir dir;
+  for (const auto& [name, perms] :
+       {std::pair{"paint", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner},
+        std::pair{"notes.txt", QFile::ReadOwner | QFile::WriteOwner}}) {
+    QFile f(dir.filePath(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QVERIFY(f.setPermissions(perms));
+  }
+  RunDialog([&](TProperties& d) {
+    auto* model = d.OpenDialog1->findChild<QFileSystemModel*>();
+    [&] { QVERIFY(model); }();
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    d.PictEditor->setText(dir.filePath("paint"));
+    prompter->fileAnswers.push_back("");
+    d.PictEditorButtonClick();
+    [&] {
+      QTRY_VERIFY_WITH_TIMEOUT(loaded.contains({dir.path()}), 5000);
+      const QModelIndex folder = model->index(dir.path());
+      QStringList listed;
+      for (int i = 0; i < model->rowCount(folder); ++i)
+        listed << model->index(i, 0, folder).data().toString();
+      QCOMPARE(listed, QStringList({"paint"}));
+    }();
     return int(QDialog::Rejected);
   });
 }

@@ -2,6 +2,7 @@
 // desktop has no notification area).
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include "core/capture/FakeDesktop.h"
 #include "documents/ChildUnit.h"
 #include "shell/MainUnit.h"
+#include "shell/QtJapanese.h"
 
 using quorv::test::FakeDesktop;
 
@@ -54,6 +56,7 @@ class ShellCommandsTest : public QObject {
   void storedPlacementComesOntoTheScreen();
   void settingsFileThatIsAPipeGivesTheDefaults();
   void trayResidenceWithoutNotificationArea();
+  void qtTextsAreJapanese();
 
  private:
   QString IniText() const {
@@ -91,8 +94,14 @@ void ShellCommandsTest::firstStartRegistersBothHotKeysButShowsNoShortCut() {
 void ShellCommandsTest::hotKeyPressCapturesOnlyWhileSwitchedOn() {
   TMainForm form(*desktop);
   form.show();
+  QWidget other;  // the program the user works in
+  other.show();
+  other.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
   desktop->onHotKey(1);
   QCOMPARE(form.Children().size(), 0);
+  QCoreApplication::processEvents();
+  QCOMPARE(QApplication::activeWindow(), &other);  // a switched-off press does not activate
   form.MenuHotDesktop->trigger();
   desktop->onHotKey(1);  // the desktop capture runs (with its one-second wait)
   QCOMPARE(form.Children().size(), 1);
@@ -203,6 +212,18 @@ void ShellCommandsTest::trayResidenceWithoutNotificationArea() {
   child->Modified = false;
   QVERIFY(form.close());
   QVERIFY(QFile::exists(IniPath()));
+}
+
+// Qt's own buttons and file-dialog texts, as the program installs them at start.
+void ShellCommandsTest::qtTextsAreJapanese() {
+  QVERIFY(InstallQtJapanese(*QCoreApplication::instance()));
+  QMessageBox box(QMessageBox::Question, "Quorvane Lite", "保存しますか?",
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort | QMessageBox::Cancel);
+  QCOMPARE(box.button(QMessageBox::Yes)->text(), QString("はい(&Y)"));
+  QCOMPARE(box.button(QMessageBox::No)->text(), QString("いいえ(&N)"));
+  QCOMPARE(box.button(QMessageBox::Abort)->text(), QString("中止"));
+  QCOMPARE(box.button(QMessageBox::Cancel)->text(), QString("キャンセル"));
+  QCOMPARE(QCoreApplication::translate("QFileDialog", "File &name:"), QString("ファイル名(&N):"));
 }
 
 QTEST_MAIN(ShellCommandsTest)

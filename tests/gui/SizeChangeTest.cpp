@@ -8,6 +8,7 @@
 #include "GuiTestSupport.h"
 #include "ImageWindowTestSupport.h"
 #include "controls/SpinEdit.h"
+#include "controls/WindowPlacement.h"
 #include "imageops/PictFilters.h"
 #include "imageops/SizeCngUnit.h"
 
@@ -63,8 +64,9 @@ void SizeChangeTest::opensOnTheActiveImage() {
     QCOMPARE(d.OrgHeight, 480);
     QCOMPARE(c->Image1->size(), QSize(640, 480));
     QCOMPARE(d.windowTitle(), QString("サイズ変更"));
-    QCOMPARE(d.size(), QSize(256, 86));
-    QVERIFY(d.windowFlags().testFlag(Qt::Tool));
+    QCOMPARE(d.size(), QSize(std::max(256, TitleFitWidth(d)), 86));
+    QCOMPARE(d.windowType(), Qt::Dialog);
+    QVERIFY(!(d.windowFlags() & Qt::WindowMinMaxButtonsHint));
     const QWidget& f = *frame->form;
     QCOMPARE(d.pos(),
              QPoint(f.x() + f.frameGeometry().width() - d.frameGeometry().width() - 6, f.y() + 6));

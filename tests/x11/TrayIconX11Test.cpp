@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPixmap>
-#include <QPointer>
 #include <QProcess>
 #include <QWindow>
 #include <QtTest>
@@ -105,15 +104,19 @@ void TrayIconX11Test::clicksOnTheIconReachTheHandlers() {
   t.RBPopupMenu = &menu;
   t.SetIcon(SomeIcon());
   t.SetVisible(true);
-  // Clicks reach the icon only once the tray has embedded and shown it. The icon's
-  // window may be hidden for a moment while the tray takes it, so each try looks
-  // it up afresh.
-  QPointer<QWidget> icon;
-  QTRY_VERIFY_WITH_TIMEOUT((icon = DockedIconWindow()) &&
-                               !ParentOf(icon->winId()).contains("(the root window)") &&
-                               icon->windowHandle() && icon->windowHandle()->isExposed(),
-                           20000);
-  const QString win = QString::number(icon->winId());
+  // Clicks reach the icon only once the tray has embedded and shown it. Qt may hide and show
+  // its icon window again while the tray takes it in, so the window is looked up afresh on
+  // every try and never kept across the wait.
+  QString win;
+  QTRY_VERIFY_WITH_TIMEOUT(
+      [&] {
+        QWidget* icon = DockedIconWindow();
+        if (!icon || !icon->windowHandle() || !icon->windowHandle()->isExposed()) return false;
+        if (ParentOf(icon->winId()).contains("(the root window)")) return false;
+        win = QString::number(icon->winId());
+        return true;
+      }(),
+      20000);
 
   QVERIFY(Xdotool({"mousemove", "--window", win, "6", "6", "click", "1"}));
   QTRY_COMPARE_WITH_TIMEOUT(seen.join(","), QString("down 1"), 20000);

@@ -98,6 +98,7 @@ class X11Clipboard : public X11Test {
 struct CopyAsCase {
   const char* action;
   const char* target;
+  const char* type;  // the desktop's standard name for the same bytes
   const char* file;
 };
 
@@ -105,28 +106,32 @@ void PrintTo(const CopyAsCase& c, std::ostream* os) { *os << c.target; }
 
 class X11ClipboardCopyAs : public X11Clipboard, public testing::WithParamInterface<CopyAsCase> {};
 
-// The other program finds exactly the one registered target (besides what the
-// selection protocol itself answers), and under it the file Save writes.
-TEST_P(X11ClipboardCopyAs, OffersExactlyTheSavedFileUnderItsName) {
+// The other program finds exactly the registered target and the standard type
+// (besides what the selection protocol itself answers), and under both the file
+// Save writes.
+TEST_P(X11ClipboardCopyAs, OffersExactlyTheSavedFileUnderItsNameAndType) {
   const TBitmap picture = Pattern(61, 47, 3);
   form.NewChildForm(picture);
   form.findChild<QAction*>(GetParam().action)->trigger();
 
-  QStringList expected = {GetParam().target, "MULTIPLE", "SAVE_TARGETS", "TARGETS", "TIMESTAMP"};
+  QStringList expected = {GetParam().target, GetParam().type, "MULTIPLE",
+                          "SAVE_TARGETS",    "TARGETS",       "TIMESTAMP"};
   expected.sort();
   EXPECT_EQ(Targets(), expected);
   const QString saved = dir.filePath(GetParam().file);
   SaveImageFile(picture, saved.toStdString());
-  const QByteArray offered = XclipOut(GetParam().target);
-  EXPECT_FALSE(offered.isEmpty());
-  EXPECT_TRUE(offered == ReadAll(saved))
-      << offered.size() << " bytes offered, file has " << ReadAll(saved).size();
+  for (const char* target : {GetParam().target, GetParam().type}) {
+    const QByteArray offered = XclipOut(target);
+    EXPECT_FALSE(offered.isEmpty()) << target;
+    EXPECT_TRUE(offered == ReadAll(saved))
+        << target << ": " << offered.size() << " bytes offered, file has " << ReadAll(saved).size();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(X11, X11ClipboardCopyAs,
-                         testing::Values(CopyAsCase{"MenuJPG", "JFIF", "saved.jpg"},
-                                         CopyAsCase{"MenuPNG", "PNG", "saved.png"},
-                                         CopyAsCase{"MenuGIF", "GIF", "saved.gif"}),
+                         testing::Values(CopyAsCase{"MenuJPG", "JFIF", "image/jpeg", "saved.jpg"},
+                                         CopyAsCase{"MenuPNG", "PNG", "image/png", "saved.png"},
+                                         CopyAsCase{"MenuGIF", "GIF", "image/gif", "saved.gif"}),
                          [](const testing::TestParamInfo<CopyAsCase>& i) {
                            return std::string(i.param.target);
                          });

@@ -83,6 +83,20 @@ TEST_F(HookHotKey, PressActivatesTheOwnerThenRaisesOnHotKey) {
   EXPECT_EQ(sender, &hook);
 }
 
+// A press the handler would ignore leaves the owner where it is.
+TEST_F(HookHotKey, PressTheHandlerIgnoresNeitherActivatesNorReachesIt) {
+  hook.OnHotKey = [&](THookHotKey&, int index) {
+    events.push_back("hotkey " + std::to_string(index));
+  };
+  hook.OnQueryHotKey = [&](int index) {
+    events.push_back("query " + std::to_string(index));
+    return index == 1;
+  };
+  desk.Press(0);
+  desk.Press(1);
+  EXPECT_EQ(events, (std::vector<std::string>{"query 0", "query 1", "activate", "hotkey 1"}));
+}
+
 TEST_F(HookHotKey, PressWithoutAHandlerDoesNothing) {
   desk.Press(0);
   EXPECT_TRUE(events.empty());
