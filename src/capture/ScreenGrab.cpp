@@ -19,7 +19,10 @@ TBitmap TScreenGrab::Capture() {
     return desktop_.GrabScreen(desktop_.DesktopRect());
   }
   const WindowId foreground = desktop_.ForegroundWindow();
-  if (foreground != 0 && desktop_.IsMaximized(foreground)) return CaptureB();
+  // A maximised window reaches past its display's edges: its display's work area
+  // is what it shows (the primary display's, on a single display, as CaptureB).
+  if (foreground != 0 && desktop_.IsMaximized(foreground))
+    return desktop_.GrabScreen(desktop_.WorkAreaOf(foreground));
   const WindowId w = FirstShownFrom(foreground);
   if (w == 0) return TBitmap();
   return desktop_.GrabScreen(VisibleFrame(desktop_, w));
@@ -32,7 +35,7 @@ TBitmap TScreenGrab::CaptureB() {
 
 std::optional<TBitmap> CaptureWindowBitmap(DesktopServices& desktop, WindowId wnd) {
   if (wnd == 0) return std::nullopt;
-  const TRect r = desktop.IsMaximized(wnd) ? desktop.WorkArea() : VisibleFrame(desktop, wnd);
+  const TRect r = desktop.IsMaximized(wnd) ? desktop.WorkAreaOf(wnd) : VisibleFrame(desktop, wnd);
   return desktop.GrabScreen(r);
 }
 

@@ -35,7 +35,7 @@ class TScreenGrab {
 // window rectangle when the window has no frame information.
 TRect VisibleFrame(DesktopServices& desktop, WindowId w);
 
-// The grab behind the picked-window capture: the work area for a maximised window,
+// The grab behind the picked-window capture: its display's work area for a maximised window,
 // else the window's visible frame. nullopt for window 0 (nothing to open).
 std::optional<TBitmap> CaptureWindowBitmap(DesktopServices& desktop, WindowId wnd);
 

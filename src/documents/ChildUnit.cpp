@@ -22,7 +22,7 @@ TChildForm::TChildForm(QWidget* parent) : QMdiSubWindow(parent) {
   imageHost_ = new QWidget;
   Image1 = new TImageControl(imageHost_);
   Image1->setObjectName("Image1");
-  Image1->resize(105, 105);
+  Image1->SetPixelSize(105, 105);
   Image1->installEventFilter(this);
   // A cut or mosaic that fails is reported like any failed command.
   Image1->onMouseDown = [this](Qt::MouseButton b, QPoint p) {
@@ -50,8 +50,9 @@ void TChildForm::FormCreate() {
 }
 
 void TChildForm::PlaceImage1() {
-  Image1->move(-2, 0);
-  imageHost_->resize(std::max(0, Image1->width() - 2), Image1->height());
+  // Two screen pixels left of the scroll box's edge, as near as the scale allows.
+  Image1->move(-qRound(2 / Image1->devicePixelRatioF()), 0);
+  imageHost_->resize(std::max(0, Image1->width() + Image1->x()), Image1->height());
 }
 
 bool TChildForm::eventFilter(QObject* watched, QEvent* event) {
@@ -60,7 +61,7 @@ bool TChildForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TChildForm::FitImageToBitmap() {
-  Image1->resize(Image1->Bitmap().Width(), Image1->Bitmap().Height());
+  Image1->SetPixelSize(Image1->Bitmap().Width(), Image1->Bitmap().Height());
 }
 
 void TChildForm::FormActivate() { emit undoChanged(CanUndo); }

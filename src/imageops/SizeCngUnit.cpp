@@ -130,7 +130,7 @@ void TSizeChange::FollowRatio(double r, TSpinEdit* other, int32_t otherOrg) {
 
 void TSizeChange::PreviewSize() {
   // The image control stretches the unchanged picture to the proposed size.
-  if (TargetForm) TargetForm->Image1->resize(PictWidth->Value(), PictHeight->Value());
+  if (TargetForm) TargetForm->Image1->SetPixelSize(PictWidth->Value(), PictHeight->Value());
 }
 
 quorv::TBitmap TSizeChange::Resampled() {
@@ -143,7 +143,7 @@ quorv::TBitmap TSizeChange::Resampled() {
 }
 
 void TSizeChange::EndPreview() {
-  if (TargetForm) TargetForm->Image1->resize(OrgWidth, OrgHeight);
+  if (TargetForm) TargetForm->Image1->SetPixelSize(OrgWidth, OrgHeight);
 }
 
 void TSizeChange::BtnOverwriteClick() {

@@ -83,11 +83,20 @@ const std::array<const char* const*, kCommandPictureCount> kPictures = {
     editor_xpm,           // 33
 };
 
+// The picture as drawn, and for screens scaled to twice the size the same
+// picture with every pixel doubled, so that it stays sharp there.
+QIcon PixelArt(const char* const* xpm) {
+  const QPixmap drawn(xpm);
+  QIcon icon(drawn);
+  icon.addPixmap(drawn.scaled(drawn.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  return icon;
+}
+
 }  // namespace
 
 QIcon CommandPicture(int index) {
   if (index < 0 || index >= kCommandPictureCount) return {};
-  return QIcon(QPixmap(kPictures[static_cast<std::size_t>(index)]));
+  return PixelArt(kPictures[static_cast<std::size_t>(index)]);
 }
 
-QIcon ProgramIcon() { return QIcon(QPixmap(program_xpm)); }
+QIcon ProgramIcon() { return PixelArt(program_xpm); }

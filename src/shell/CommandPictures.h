@@ -1,5 +1,6 @@
 // ImageList1: the 34 command pictures of the menus and the toolbar (indexes 0 to
-// 33), plus the program's own icon used for the window and the tray.
+// 33), plus the program's own icon used for the window and the tray. Each comes
+// as drawn and doubled pixel for pixel, for screens scaled to twice the size.
 #pragma once
 
 #include <QIcon>

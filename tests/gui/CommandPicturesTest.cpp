@@ -7,10 +7,25 @@
 
 namespace {
 
-// The one size an icon was drawn at, or an empty size when it holds none or several.
+// The size an icon was drawn at: it holds that size and twice that size, or
+// an empty size when it holds anything else.
 QSize DrawnSize(const QIcon& icon) {
   const QList<QSize> sizes = icon.availableSizes();
-  return sizes.size() == 1 ? sizes.front() : QSize();
+  return sizes.size() == 2 && sizes[1] == sizes[0] * 2 ? sizes[0] : QSize();
+}
+
+// At a scale factor of 2 the icon gives the drawn picture with every pixel
+// doubled (sharp), not a smoothed enlargement.
+bool SharpAtTwice(const QIcon& icon) {
+  const QSize drawn = DrawnSize(icon);
+  const QImage one = icon.pixmap(drawn, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+  const QPixmap twicePixmap = icon.pixmap(drawn, 2.0);
+  const QImage twice = twicePixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+  if (twicePixmap.devicePixelRatio() != 2.0 || twice.size() != drawn * 2) return false;
+  for (int y = 0; y < twice.height(); ++y)
+    for (int x = 0; x < twice.width(); ++x)
+      if (twice.pixel(x, y) != one.pixel(x / 2, y / 2)) return false;
+  return true;
 }
 
 QImage Pixels(const QIcon& icon) {
@@ -51,6 +66,7 @@ class CommandPicturesTest : public QObject {
     QVERIFY2(clear > 0, "no transparent pixel");
     QVERIFY2(opaque > 0, "no opaque pixel");
     QCOMPARE(clear + opaque, 16 * 16);  // pixel art: no half-transparent pixels
+    QVERIFY(SharpAtTwice(icon));
   }
 
   void NoTwoPicturesAreTheSame() {
@@ -82,6 +98,7 @@ class CommandPicturesTest : public QObject {
     QVERIFY(clear > 0);
     QVERIFY(opaque > 0);
     QCOMPARE(clear + opaque, 32 * 32);
+    QVERIFY(SharpAtTwice(icon));
   }
 };
 

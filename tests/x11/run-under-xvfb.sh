@@ -3,7 +3,11 @@
 # Runs CMD on a virtual display of its own (Xvfb at 1280x800x24, a free display
 # number chosen by the server) with the openbox window manager, then stops what
 # it started. Exits with CMD's status. Set QUORV_XVFB_SCREEN to change the screen
-# (e.g. 1024x768x24), QUORV_XVFB_WM=none to run without a window manager.
+# (e.g. 1024x768x24), QUORV_XVFB_WM=none to run without a window manager,
+# QUORV_XVFB_MONITORS to split the screen into RandR monitors before the window
+# manager starts ("WxH+X+Y ..." with a leading * on the primary one, e.g.
+# "*1920x1080+0+0 1920x1080+1920+0"), and QUORV_XVFB_COMPOSITOR to start a
+# compositing manager (a command line, e.g. "picom --config FILE") after it.
 set -euo pipefail
 
 if [ $# -eq 0 ]; then
@@ -14,10 +18,18 @@ fi
 screen=${QUORV_XVFB_SCREEN:-1280x800x24}
 wm=${QUORV_XVFB_WM:-openbox}
 workdir=$(mktemp -d)
+monitors=${QUORV_XVFB_MONITORS:-}
+compositor=${QUORV_XVFB_COMPOSITOR:-}
 xvfb_pid=""
 wm_pid=""
+cm_pid=""
 
 cleanup() {
+  # A compositor ends with the status of the signal: that is no failure here.
+  if [ -n "$cm_pid" ]; then
+    kill "$cm_pid" 2>/dev/null
+    wait "$cm_pid" 2>/dev/null || true
+  fi
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$workdir"
@@ -52,11 +64,31 @@ fi
 export DISPLAY=":$display_number"
 wait_for 30 xdpyinfo
 
+# The first monitor takes the server's one output, the others none; the server
+# keeps them because it never resets (-noreset).
+index=0
+for m in $monitors; do
+  primary=""
+  case "$m" in \**) primary="*" m=${m#\*} ;; esac
+  size=${m%%+*} offset=${m#"$size"}
+  geometry="${size%x*}/300x${size#*x}/200$offset"
+  output=none
+  [ $index -eq 0 ] && output=$(xrandr | awk '/ connected/ { print $1; exit }')
+  xrandr --setmonitor "${primary}m$index" "$geometry" "$output" >/dev/null
+  index=$((index + 1))
+done
+
 if [ "$wm" = openbox ]; then
   openbox --sm-disable >"$workdir/wm.log" 2>&1 &
   wm_pid=$!
   # Ready once it has announced itself as the EWMH window manager.
   wait_for 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+fi
+
+if [ -n "$compositor" ]; then
+  # shellcheck disable=SC2086 # the command line is split into its words
+  $compositor >"$workdir/cm.log" 2>&1 &
+  cm_pid=$!
 fi
 
 set +e

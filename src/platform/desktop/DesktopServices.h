@@ -52,10 +52,13 @@ class DesktopServices {
   // The visible frame without invisible borders or client-side shadows; nullopt
   // when the window has no frame information ("the call fails").
   virtual std::optional<TRect> FrameBounds(WindowId w) = 0;
-  // Work area of the primary display (the screen less panels and docks).
+  // Work area of the primary display (the display less panels and docks).
   virtual TRect WorkArea() = 0;
+  // Work area of the display that holds the largest part of the window (the
+  // primary display's when the window lies on none).
+  virtual TRect WorkAreaOf(WindowId w) = 0;
   virtual WindowId DesktopWindow() = 0;
-  // The primary display's rectangle.
+  // The primary display's rectangle (one monitor of a screen that may span several).
   virtual TRect DesktopRect() = 0;
   virtual int DisplayBitsPerPixel() = 0;
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -71,6 +72,7 @@ class FakeDesktop : public DesktopServices {
   WindowId desktop = kDesktop;
   TRect desktopRect;
   TRect workArea;
+  std::map<WindowId, TRect> monitorWorkArea;
   TBitmap screen;
   FakePointer pointer;
   std::deque<FakePointer> script;
@@ -99,6 +101,11 @@ class FakeDesktop : public DesktopServices {
   TRect WindowRect(WindowId w) override { return w == desktop ? desktopRect : Win(w).rect; }
   std::optional<TRect> FrameBounds(WindowId w) override { return Win(w).frame; }
   TRect WorkArea() override { return workArea; }
+  // A window's own monitor's work area where one is set, else the primary's.
+  TRect WorkAreaOf(WindowId w) override {
+    const auto it = monitorWorkArea.find(w);
+    return it != monitorWorkArea.end() ? it->second : workArea;
+  }
   WindowId DesktopWindow() override { return desktop; }
   TRect DesktopRect() override { return desktopRect; }
   int DisplayBitsPerPixel() override { return 32; }

@@ -134,12 +134,27 @@ TEST(ScreenGrab, CaptureBGrabsTheWorkAreaAtAnyEdge) {
   }
 }
 
+// A maximised active window is captured as the work area of its own monitor,
+// which need not be the primary one.
+TEST(ScreenGrab, MaximisedForegroundOnAnotherMonitorGrabsThatMonitorsWorkArea) {
+  FakeDesktop desk;
+  desk.workArea = {0, 0, 32, 44};
+  desk.Add(FakeWindow(7, {28, -4, 68, 52}).Maximized());
+  desk.monitorWorkArea[7] = {32, 0, 64, 48};
+  desk.foreground = 7;
+  TScreenGrab grab(desk);
+  grab.SetActiveWindow(true);
+  ExpectGrabOf(grab.Capture(), {32, 0, 64, 48}, desk);
+}
+
 TEST(CaptureWindowBitmap, RectangleRuleOfThePickedWindow) {
   FakeDesktop desk;
   desk.workArea = {6, 0, 64, 48};
   desk.Add(FakeWindow(7, kR1).Frame(kF1));
   desk.Add(FakeWindow(8, kR2));
   desk.Add(FakeWindow(9, {-4, -4, 68, 52}).Frame(kF1).Maximized());
+  desk.Add(FakeWindow(10, {28, -4, 68, 44}).Maximized());  // on a second monitor
+  desk.monitorWorkArea[10] = {32, 0, 64, 40};
 
   EXPECT_FALSE(CaptureWindowBitmap(desk, 0).has_value());
   EXPECT_TRUE(desk.grabs.empty());
@@ -147,7 +162,7 @@ TEST(CaptureWindowBitmap, RectangleRuleOfThePickedWindow) {
   const struct {
     WindowId w;
     TRect r;
-  } rows[] = {{7, kF1}, {8, kR2}, {9, desk.workArea}};
+  } rows[] = {{7, kF1}, {8, kR2}, {9, desk.workArea}, {10, TRect{32, 0, 64, 40}}};
   for (const auto& row : rows) {
     const std::optional<TBitmap> got = CaptureWindowBitmap(desk, row.w);
     ASSERT_TRUE(got.has_value());

@@ -41,6 +41,7 @@ class MiniDesktop : public DesktopServices {
   TRect WindowRect(WindowId) override { Unused(); }
   std::optional<TRect> FrameBounds(WindowId) override { Unused(); }
   TRect WorkArea() override { Unused(); }
+  TRect WorkAreaOf(WindowId) override { Unused(); }
   WindowId DesktopWindow() override { Unused(); }
   TRect DesktopRect() override { Unused(); }
   int DisplayBitsPerPixel() override { Unused(); }

@@ -20,12 +20,15 @@ WindowTree::WindowTree(Display* dpy) : dpy_(dpy), root_(DefaultRootWindow(dpy)) 
                          "_GTK_FRAME_EXTENTS",
                          "_NET_WORKAREA",
                          "_NET_CURRENT_DESKTOP",
-                         cm.c_str()};
-  Atom* out[] = {&atoms.activeWindow,    &atoms.clientListStacking, &atoms.wmState,
-                 &atoms.netWmState,      &atoms.stateHidden,        &atoms.stateMaxVert,
-                 &atoms.stateMaxHorz,    &atoms.stateAbove,         &atoms.frameExtents,
-                 &atoms.gtkFrameExtents, &atoms.workArea,           &atoms.currentDesktop,
-                 &atoms.cmOwner};
+                         cm.c_str(),
+                         "_NET_CLIENT_LIST",
+                         "_NET_WM_STRUT_PARTIAL",
+                         "_NET_WM_STRUT"};
+  Atom* out[] = {
+      &atoms.activeWindow, &atoms.clientListStacking, &atoms.wmState,      &atoms.netWmState,
+      &atoms.stateHidden,  &atoms.stateMaxVert,       &atoms.stateMaxHorz, &atoms.stateAbove,
+      &atoms.frameExtents, &atoms.gtkFrameExtents,    &atoms.workArea,     &atoms.currentDesktop,
+      &atoms.cmOwner,      &atoms.clientList,         &atoms.strutPartial, &atoms.strut};
   static_assert(std::size(names) == std::size(out));
   for (size_t i = 0; i < std::size(names); ++i) *out[i] = Intern(names[i]);
 }

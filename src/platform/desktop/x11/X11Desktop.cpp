@@ -1,7 +1,6 @@
 #include "platform/desktop/x11/X11Desktop.h"
 
 #include <QtGui/qguiapplication_platform.h>
-#include <X11/extensions/Xrandr.h>
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
@@ -116,17 +115,13 @@ std::optional<TRect> X11Desktop::FrameBounds(WindowId w) {
   return r;
 }
 
-TRect X11Desktop::WorkArea() {
-  const TRect primary = DesktopRect();
-  const std::vector<unsigned long> current =
-      d_->tree.Card32s(d_->tree.root(), d_->tree.atoms.currentDesktop);
-  const std::vector<unsigned long> areas =
-      d_->tree.Card32s(d_->tree.root(), d_->tree.atoms.workArea);
-  const size_t i = current.empty() ? 0 : current[0] * 4;
-  if (areas.size() < i + 4) return primary;
-  const int x = int(areas[i]), y = int(areas[i + 1]);
-  const TRect area = IntersectRect({x, y, x + int(areas[i + 2]), y + int(areas[i + 3])}, primary);
-  return IsRectEmpty(area) ? primary : area;
+TRect X11Desktop::WorkArea() { return x11::WorkAreaOn(d_->tree, DesktopRect()); }
+
+TRect X11Desktop::WorkAreaOf(WindowId w) {
+  Display* dpy = d_->tree.dpy();
+  const TRect monitor =
+      MonitorOf(x11::Monitors(dpy, d_->tree.root()), d_->tree.OuterRect(w), DesktopRect());
+  return x11::WorkAreaOn(d_->tree, monitor);
 }
 
 WindowId X11Desktop::DesktopWindow() { return d_->tree.root(); }
@@ -134,25 +129,8 @@ WindowId X11Desktop::DesktopWindow() { return d_->tree.root(); }
 TRect X11Desktop::DesktopRect() {
   Display* dpy = d_->tree.dpy();
   const Window root = d_->tree.root();
-  int event = 0, error = 0, major = 0, minor = 0;
-  if (!XRRQueryExtension(dpy, &event, &error) || !XRRQueryVersion(dpy, &major, &minor) ||
-      major * 100 + minor < 103)
-    return d_->tree.RootRect();
-  const RROutput primary = XRRGetOutputPrimary(dpy, root);
-  if (primary == 0) return d_->tree.RootRect();
-  TRect r;
-  if (XRRScreenResources* res = XRRGetScreenResourcesCurrent(dpy, root)) {
-    if (XRROutputInfo* output = XRRGetOutputInfo(dpy, res, primary)) {
-      if (output->crtc != 0)
-        if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(dpy, res, output->crtc)) {
-          r = {crtc->x, crtc->y, crtc->x + int(crtc->width), crtc->y + int(crtc->height)};
-          XRRFreeCrtcInfo(crtc);
-        }
-      XRRFreeOutputInfo(output);
-    }
-    XRRFreeScreenResources(res);
-  }
-  return IsRectEmpty(r) ? d_->tree.RootRect() : r;
+  return PrimaryDisplay(x11::Monitors(dpy, root), x11::PrimaryOutputRect(dpy, root),
+                        d_->tree.RootRect());
 }
 
 int X11Desktop::DisplayBitsPerPixel() {

@@ -26,6 +26,7 @@ class X11Desktop final : public DesktopServices {
   TRect WindowRect(WindowId w) override;
   std::optional<TRect> FrameBounds(WindowId w) override;
   TRect WorkArea() override;
+  TRect WorkAreaOf(WindowId w) override;
   WindowId DesktopWindow() override;
   TRect DesktopRect() override;
   int DisplayBitsPerPixel() override;

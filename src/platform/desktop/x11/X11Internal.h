@@ -9,9 +9,10 @@
 #include <X11/extensions/XShm.h>
 
 #include <map>
-#include <tuple>
+#include <optional>
 #include <vector>
 
+#include "platform/desktop/DesktopGeometry.h"
 #include "platform/desktop/DesktopServices.h"
 
 #undef Bool
@@ -67,7 +68,8 @@ class WindowTree {
 
   struct {
     Atom activeWindow, clientListStacking, wmState, netWmState, stateHidden, stateMaxVert,
-        stateMaxHorz, stateAbove, frameExtents, gtkFrameExtents, workArea, currentDesktop, cmOwner;
+        stateMaxHorz, stateAbove, frameExtents, gtkFrameExtents, workArea, currentDesktop, cmOwner,
+        clientList, strutPartial, strut;
   } atoms;
 
  private:
@@ -76,6 +78,17 @@ class WindowTree {
   Display* dpy_;
   Window root_;
 };
+
+// The screen's monitors as RandR reports them (monitors where the server has
+// them, else the rectangles of the active outputs), and the primary output's
+// rectangle when one is set.
+std::vector<TMonitor> Monitors(Display* dpy, Window root);
+std::optional<TRect> PrimaryOutputRect(Display* dpy, Window root);
+
+// The work area of one monitor: the monitor less the struts of the managed
+// clients, or, when no client announces one, _NET_WORKAREA of the current
+// desktop within the monitor.
+TRect WorkAreaOn(const WindowTree& tree, const TRect& monitor);
 
 // Screen grabs through a kept MIT-SHM segment, with XGetImage as the fallback.
 class ScreenGrabber {
@@ -98,12 +111,15 @@ class ScreenGrabber {
   bool shmFailed_ = false;
 };
 
-// Inverted rectangles drawn over all windows: GXinvert on the root, or small
-// override-redirect windows showing the inverted pixels while a compositing
-// manager hides what is drawn on the root.
+// Inverted rectangles drawn over all windows: GXinvert on the root, or, while a
+// compositing manager hides what is drawn on the root, small override-redirect
+// windows showing the inverted pixels. Those strip windows are created and mapped
+// once and then only moved on and off the screen, because compositors fade
+// windows in when they are mapped; they are marked so that compositors draw them
+// opaque and without a shadow.
 class Inverter {
  public:
-  Inverter(const WindowTree& tree, ScreenGrabber& grabber) : tree_(tree), grabber_(grabber) {}
+  Inverter(const WindowTree& tree, ScreenGrabber& grabber);
   ~Inverter();
   Inverter(const Inverter&) = delete;
   Inverter& operator=(const Inverter&) = delete;
@@ -111,14 +127,31 @@ class Inverter {
   void Invert(const TRect& r);
 
  private:
-  bool Compositing() const;
-  void ToggleStripWindow(const TRect& r);
-  Window CreateStripWindow(const TRect& r);
+  // A strip window on the screen: its rectangle and the screen's pixels under it
+  // without any strip (B, G, R, X).
+  struct Strip {
+    Window w;
+    TRect r;
+    TBitmap under;
+  };
+
+  // The compositing manager's window (the owner of _NET_WM_CM_S<screen>); 0 when none runs.
+  Window Compositor() const;
+  void ShowStrip(const TRect& r);
+  void HideStrip(size_t index);
+  // Gives every shown strip that meets r the pixels under it, inverted once for
+  // each strip covering them (so where two strips overlap the screen shows through).
+  void Repaint(const TRect& r);
+  Window TakeParkedWindow();
+  Window NewStripWindow();
 
   const WindowTree& tree_;
   ScreenGrabber& grabber_;
   GC gc_ = nullptr;
-  std::map<std::tuple<int, int, int, int>, Window> strips_;
+  std::vector<Strip> shown_;
+  std::vector<Window> parked_;  // mapped, off the screen
+  std::vector<Window> all_;
+  Window stripsCompositor_ = 0;  // the compositor running when the parked strips were made
 };
 
 // Global hotkeys: passive key grabs on the root for every combination of the

@@ -2,6 +2,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -141,21 +142,52 @@ TBitmap ScreenGrabber::Grab(const TRect& r) {
   return out;
 }
 
+namespace {
+
+// Strip windows wait just off the screen's top left corner.
+constexpr int kParkMargin = 16;
+// A frame is at most four strips, and one frame is erased before the next is drawn.
+constexpr int kStripsKept = 4;
+
+}  // namespace
+
+Inverter::Inverter(const WindowTree& tree, ScreenGrabber& grabber)
+    : tree_(tree), grabber_(grabber) {
+  // Mapped now, long before a frame is shown, so that a compositor's fade-in has
+  // ended by then.
+  for (int i = 0; i < kStripsKept; ++i) parked_.push_back(NewStripWindow());
+  stripsCompositor_ = Compositor();
+  XFlush(tree_.dpy());
+}
+
 Inverter::~Inverter() {
-  for (const auto& [rect, w] : strips_) XDestroyWindow(tree_.dpy(), w);
+  for (Window w : all_) XDestroyWindow(tree_.dpy(), w);
   if (gc_) XFreeGC(tree_.dpy(), gc_);
   XFlush(tree_.dpy());
 }
 
-bool Inverter::Compositing() const {
-  return XGetSelectionOwner(tree_.dpy(), tree_.atoms.cmOwner) != kNoWindow;
-}
+Window Inverter::Compositor() const { return XGetSelectionOwner(tree_.dpy(), tree_.atoms.cmOwner); }
 
 void Inverter::Invert(const TRect& r) {
   if (IsRectEmpty(r)) return;
   Display* dpy = tree_.dpy();
-  if (Compositing()) {
-    ToggleStripWindow(r);
+  const auto it =
+      std::find_if(shown_.begin(), shown_.end(), [&](const Strip& s) { return s.r == r; });
+  if (it != shown_.end()) {
+    HideStrip(size_t(it - shown_.begin()));
+  } else if (const Window compositor = Compositor()) {
+    // A compositor that started after the strips were mapped may never draw
+    // them: the parked ones are made anew for it (the first frame then fades in).
+    if (compositor != stripsCompositor_ && shown_.empty()) {
+      for (Window w : parked_) {
+        XDestroyWindow(dpy, w);
+        all_.erase(std::find(all_.begin(), all_.end(), w));
+      }
+      parked_.clear();
+      for (int i = 0; i < kStripsKept; ++i) parked_.push_back(NewStripWindow());
+      stripsCompositor_ = compositor;
+    }
+    ShowStrip(r);
   } else {
     if (!gc_) {
       XGCValues v{};
@@ -169,35 +201,101 @@ void Inverter::Invert(const TRect& r) {
   XFlush(dpy);
 }
 
-void Inverter::ToggleStripWindow(const TRect& r) {
-  const auto key = std::make_tuple(r.left, r.top, r.right, r.bottom);
-  if (const auto it = strips_.find(key); it != strips_.end()) {
-    XDestroyWindow(tree_.dpy(), it->second);
-    strips_.erase(it);
-    return;
-  }
-  strips_[key] = CreateStripWindow(r);
+namespace {
+
+uint32_t* Pixel(TBitmap& b, int x, int y) { return reinterpret_cast<uint32_t*>(b.ScanLine(y)) + x; }
+
+uint32_t PixelOf(const TBitmap& b, int x, int y) {
+  uint32_t v = 0;
+  std::memcpy(&v, b.ScanLine(y) + size_t(x) * 4, 4);
+  return v;
+}
+bool Covers(const TRect& r, int x, int y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-// A window over everything that shows the inverted pixels of r and lets the
-// pointer pass through.
-Window Inverter::CreateStripWindow(const TRect& r) {
+}  // namespace
+
+// The strip is filled while it is still off the screen and then moved there on
+// top of everything. What lies under it comes from the screen, except where
+// other strips cover it: the screen there may or may not show them yet (the
+// compositor draws them when it gets to it), so their own record is taken.
+void Inverter::ShowStrip(const TRect& r) {
+  Strip strip{TakeParkedWindow(), r, grabber_.Grab(r)};
+  for (const Strip& other : shown_) {
+    const TRect common = IntersectRect(other.r, r);
+    for (int y = common.top; y < common.bottom; ++y)
+      for (int x = common.left; x < common.right; ++x)
+        *Pixel(strip.under, x - r.left, y - r.top) =
+            PixelOf(other.under, x - other.r.left, y - other.r.top);
+  }
+  Display* dpy = tree_.dpy();
+  XMoveResizeWindow(dpy, strip.w, -r.Width() - kParkMargin, -r.Height() - kParkMargin,
+                    unsigned(r.Width()), unsigned(r.Height()));
+  shown_.push_back(std::move(strip));
+  Repaint(r);
+  XWindowChanges c{};
+  c.x = r.left;
+  c.y = r.top;
+  c.stack_mode = Above;
+  XConfigureWindow(dpy, shown_.back().w, CWX | CWY | CWStackMode, &c);
+}
+
+void Inverter::HideStrip(size_t index) {
+  const Strip strip = std::move(shown_[index]);
+  shown_.erase(shown_.begin() + std::ptrdiff_t(index));
+  XMoveWindow(tree_.dpy(), strip.w, -strip.r.Width() - kParkMargin,
+              -strip.r.Height() - kParkMargin);
+  parked_.push_back(strip.w);
+  Repaint(strip.r);
+}
+
+void Inverter::Repaint(const TRect& r) {
+  Display* dpy = tree_.dpy();
+  for (Strip& s : shown_) {
+    if (IsRectEmpty(IntersectRect(s.r, r))) continue;
+    TBitmap shows = s.under;
+    for (int y = s.r.top; y < s.r.bottom; ++y)
+      for (int x = s.r.left; x < s.r.right; ++x) {
+        bool inverted = false;
+        for (const Strip& t : shown_) inverted ^= Covers(t.r, x, y);
+        if (inverted) *Pixel(shows, x - s.r.left, y - s.r.top) ^= 0x00FFFFFFu;
+      }
+    SetBackgroundPicture(dpy, s.w, shows);
+    XClearWindow(dpy, s.w);
+  }
+}
+
+Window Inverter::TakeParkedWindow() {
+  if (parked_.empty()) return NewStripWindow();
+  const Window w = parked_.back();
+  parked_.pop_back();
+  return w;
+}
+
+// A mapped 1 x 1 window off the screen that lets the pointer pass through. Its
+// type "desktop" keeps shadows off in picom and xcompmgr (-c), an explicit full
+// opacity keeps picom's inactive-window dimming off, and _COMPTON_SHADOW = 0
+// asks compton and picom once more for no shadow.
+Window Inverter::NewStripWindow() {
   Display* dpy = tree_.dpy();
   const int screen = DefaultScreen(dpy);
-  TBitmap pixels = grabber_.Grab(r);
-  for (int y = 0; y < pixels.Height(); ++y) {
-    uint8_t* row = pixels.ScanLine(y);
-    for (int x = 0; x < pixels.Width() * 4; ++x) row[x] = uint8_t(~row[x]);
-  }
   XSetWindowAttributes a{};
   a.override_redirect = True;
   a.background_pixel = BlackPixel(dpy, screen);
-  const Window w = XCreateWindow(dpy, tree_.root(), r.left, r.top, unsigned(r.Width()),
-                                 unsigned(r.Height()), 0, CopyFromParent, InputOutput,
-                                 CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
-  SetBackgroundPicture(dpy, w, pixels);
+  const Window w =
+      XCreateWindow(dpy, tree_.root(), -1 - kParkMargin, -1 - kParkMargin, 1, 1, 0, CopyFromParent,
+                    InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+  const auto setCard32 = [&](const char* name, Atom type, unsigned long value) {
+    XChangeProperty(dpy, w, tree_.Intern(name), type, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
+  };
+  setCard32("_NET_WM_WINDOW_TYPE", XA_ATOM, tree_.Intern("_NET_WM_WINDOW_TYPE_DESKTOP"));
+  setCard32("_NET_WM_WINDOW_OPACITY", XA_CARDINAL, 0xFFFFFFFFul);
+  setCard32("_COMPTON_SHADOW", XA_CARDINAL, 0);
   XShapeCombineRectangles(dpy, w, ShapeInput, 0, 0, nullptr, 0, ShapeSet, 0);
-  XMapRaised(dpy, w);
+  XMapWindow(dpy, w);
+  all_.push_back(w);
   return w;
 }
 
