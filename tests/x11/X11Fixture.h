@@ -19,9 +19,13 @@ class X11Test : public testing::Test {
     ASSERT_TRUE(WaitFor(
         [&] { return desk.IsVisible(w) && fc.Cardinals(w, "_NET_FRAME_EXTENTS").size() == 4; }));
   }
+  // Activates w as a user's click would. The program may still be bringing its own frame
+  // forward (after a capture), so the request is repeated until w is in front.
   void Activate(Window w) {
-    desk.BringToFront(w);
-    ASSERT_TRUE(WaitFor([&] { return desk.ForegroundWindow() == w; }));
+    ASSERT_TRUE(WaitFor([&] {
+      desk.BringToFront(w);
+      return desk.ForegroundWindow() == w;
+    }));
   }
   // The stacking order's top client.
   Window TopClient() {
