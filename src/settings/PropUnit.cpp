@@ -22,6 +22,10 @@ W* Place(W* w, const char* name, int x, int y, int width, int height) {
   return w;
 }
 
+constexpr const char* kHotKeyNote =
+    "このデスクトップでは、ホットキーはこのプログラムにフォーカスがあるときだけ働きます。";
+constexpr int kNoteHeight = 32;  // the room the note takes: two lines and a gap
+
 }  // namespace
 
 TProperties::TProperties(QWidget* parent) : QDialog(parent) {
@@ -46,6 +50,9 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   HotDesktop->SetHotKey(quorv::scCtrl | 0x7B);  // Ctrl+F12
   HotActiveOn = Place(new QCheckBox("有効", Panel1), "HotActiveOn", 16, 66, 97, 17);
   HotDesktopOn = Place(new QCheckBox("有効", Panel1), "HotDesktopOn", 160, 66, 97, 17);
+  HotKeyNote = Place(new QLabel(kHotKeyNote, Panel1), "HotKeyNote", 16, 86, 273, 28);
+  HotKeyNote->setWordWrap(true);
+  HotKeyNote->hide();
   Label4 = Place(new QLabel("外部画像エディタ", Panel1), "Label4", 8, 92, 120, 14);
   PictEditor = Place(new TEllipsesEdit(Panel1), "PictEditor", 16, 108, 273, 21);
   PictEditor->SetColor(Qt::white);
@@ -77,6 +84,15 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   OpenDialog1->setFileMode(QFileDialog::ExistingFile);
   OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
   OpenDialog1->setDirectory(kProgramsFolder);
+}
+
+void TProperties::ShowHotKeyNote() {
+  if (HotKeyNote->isVisibleTo(this)) return;
+  HotKeyNote->show();
+  for (QWidget* below : std::initializer_list<QWidget*>{Label4, PictEditor, Button1, Button2})
+    below->move(below->x(), below->y() + kNoteHeight);
+  Panel1->resize(Panel1->width(), Panel1->height() + kNoteHeight);
+  setFixedSize(width(), height() + kNoteHeight);
 }
 
 QString EditorChooserFolder(const QString& editor) {

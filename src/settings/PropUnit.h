@@ -27,11 +27,15 @@ class TProperties : public QDialog {
 
   // Lets the user pick the editor's executable, starting on the current one.
   void PictEditorButtonClick();
+  // Shows HotKeyNote under the hotkey fields, the dialog growing to make room for it:
+  // for a desktop where the hotkeys are only seen while the program has the focus.
+  void ShowHotKeyNote();
 
   QFrame* Panel1;
   QLabel *Label1, *Label2, *Label3, *Label4;
   THotKeyEdit *HotActive, *HotDesktop;
   QCheckBox *HotActiveOn, *HotDesktopOn;
+  QLabel* HotKeyNote;  // hidden unless ShowHotKeyNote
   TEllipsesEdit* PictEditor;
   QPushButton* Button2;  // "&OK"
   QPushButton* Button1;  // "中止(&C)", the default button

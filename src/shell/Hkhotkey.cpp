@@ -4,7 +4,7 @@
 
 namespace quorv {
 
-THookHotKey::THookHotKey(DesktopServices& desktop, std::function<void()> activateOwner,
+THookHotKey::THookHotKey(HotKeyServices& desktop, std::function<void()> activateOwner,
                          std::function<void(const std::exception&)> reportError)
     : FDesktop(desktop),
       FActivateOwner(std::move(activateOwner)),

@@ -14,10 +14,10 @@ using THotKeyEvent = std::function<void(THookHotKey& Sender, int Index)>;
 
 class THookHotKey {
  public:
-  // Takes over desktop.onHotKey for as long as the component lives. activateOwner brings
-  // the owner's window to the foreground; reportError is the application's error report,
-  // which receives anything a press handler throws.
-  THookHotKey(DesktopServices& desktop, std::function<void()> activateOwner,
+  // Takes over desktop.onHotKey (the X grab, or the desktop's portal) for as long as the
+  // component lives. activateOwner brings the owner's window to the foreground; reportError is the
+  // application's error report, which receives anything a press handler throws.
+  THookHotKey(HotKeyServices& desktop, std::function<void()> activateOwner,
               std::function<void(const std::exception&)> reportError);
   ~THookHotKey();
   THookHotKey(const THookHotKey&) = delete;
@@ -47,7 +47,7 @@ class THookHotKey {
  private:
   void Pressed(int Index);
 
-  DesktopServices& FDesktop;
+  HotKeyServices& FDesktop;
   std::function<void()> FActivateOwner;
   std::function<void(const std::exception&)> FReportError;
 };

@@ -25,16 +25,21 @@
 #include "files/ExternalEditor.h"
 #include "files/FileCommands.h"
 #include "imageops/ImageCommands.h"
+#include "platform/desktop/Session.h"
 #include "shell/CommandPictures.h"
 #include "shell/CommandTable.h"
 #include "shell/Dialogs.h"
 #include "shell/TrayIcon.h"
 #include "shell/WindowArrange.h"
 
-TMainForm::TMainForm(quorv::DesktopServices& desktop, QWidget* parent)
+TMainForm::TMainForm(quorv::DesktopServices& desktop, quorv::HotKeyServices* globalShortcuts,
+                     QWidget* parent)
     : QMainWindow(parent),
       Ini(QCoreApplication::applicationFilePath().toStdString()),
-      desktop_(desktop) {
+      desktop_(desktop),
+      hotKeys_(globalShortcuts ? *globalShortcuts : desktop),
+      hotKeysNeedFocus_(!globalShortcuts &&
+                        quorv::CurrentSessionKind() == quorv::TSessionKind::Wayland) {
   setObjectName("MainForm");
   setWindowTitle("Quorvane Lite");
   setWindowIcon(ProgramIcon());

@@ -38,7 +38,10 @@ struct TCommands;
 class TMainForm : public QMainWindow, public TFrame {
   Q_OBJECT
  public:
-  explicit TMainForm(quorv::DesktopServices& desktop, QWidget* parent = nullptr);
+  // GlobalShortcuts: where the desktop offers hotkeys of its own (a Wayland portal),
+  // they are taken there; without, the desktop's key grabs serve.
+  explicit TMainForm(quorv::DesktopServices& desktop,
+                     quorv::HotKeyServices* globalShortcuts = nullptr, QWidget* parent = nullptr);
   ~TMainForm() override;
 
   // TFrame.
@@ -137,6 +140,10 @@ class TMainForm : public QMainWindow, public TFrame {
   void AppHint(const QString& hint);
 
   quorv::DesktopServices& desktop_;
+  quorv::HotKeyServices& hotKeys_;
+  // A Wayland session without the portal's hotkeys: the X grab only sees keys while
+  // one of the program's windows has the focus, which the settings dialog says.
+  const bool hotKeysNeedFocus_;
   QLabel* StatusPanel0 = nullptr;
   QToolBar* TBToolbar1 = nullptr;
   QMenu* TrayPopup = nullptr;

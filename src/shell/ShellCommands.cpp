@@ -51,7 +51,7 @@ std::vector<quorv::TRect> WorkAreas() {
 
 void TMainForm::BuildTrayIcon() {
   HookHotKey1 = std::make_unique<quorv::THookHotKey>(
-      desktop_,
+      hotKeys_,
       [this] {
         if (!isVisible()) return;
         raise();
@@ -200,6 +200,7 @@ void TMainForm::MenuPropertyClick() {
   dlg.HotActiveOn->setChecked(MenuHotActiveWin->isChecked());
   dlg.HotDesktopOn->setChecked(MenuHotDesktop->isChecked());
   dlg.PictEditor->setText(PictEditor);
+  if (hotKeysNeedFocus_) dlg.ShowHotKeyNote();
   if (Prompter().ShowModal(dlg) != QDialog::Accepted) return;
   HotKeyActiveWin = TextOf(dlg.HotActive->HotKey());
   HotKeyDesktop = TextOf(dlg.HotDesktop->HotKey());

@@ -6,6 +6,7 @@
 
 #include "platform/desktop/x11/X11Desktop.h"
 #include "shell/Application.h"
+#include "shell/GlobalShortcuts.h"
 #include "shell/MainUnit.h"
 #include "shell/QtJapanese.h"
 
@@ -22,7 +23,9 @@ int main(int argc, char** argv) {
     QMessageBox::critical(nullptr, "Quorvane Lite", QString::fromUtf8(e.what()));
     return 1;
   }
-  TMainForm form(*desktop);
+  // On Wayland the X key grabs only see keys while the program has the focus.
+  const auto globalShortcuts = OpenGlobalShortcuts(QDBusConnection::sessionBus());
+  TMainForm form(*desktop, globalShortcuts.get());
   form.show();
   return QApplication::exec();
 }

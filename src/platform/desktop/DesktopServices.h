@@ -32,7 +32,18 @@ constexpr TShortCut scShift = 0x2000;
 constexpr TShortCut scCtrl = 0x4000;
 constexpr TShortCut scAlt = 0x8000;
 
-class DesktopServices {
+// Global hotkeys: Grab returns false when the key is refused (held by another client,
+// or shortcut 0). Presses are reported through the handler with the id. The desktop
+// grabs keys itself; a Wayland session may offer them through its portal instead.
+class HotKeyServices {
+ public:
+  virtual ~HotKeyServices() = default;
+  virtual bool GrabHotKey(int id, TShortCut key) = 0;
+  virtual bool UngrabHotKey(int id) = 0;
+  std::function<void(int id)> onHotKey;
+};
+
+class DesktopServices : public HotKeyServices {
  public:
   virtual ~DesktopServices() = default;
 
@@ -80,12 +91,6 @@ class DesktopServices {
   // Inverts the pixels of a rectangle drawn directly on the screen over all
   // windows; inverting the same rectangle again restores the screen.
   virtual void InvertRect(const TRect& r) = 0;
-
-  // Global hotkeys: Grab returns false when the key is refused (held by another
-  // client, or shortcut 0). Presses are reported through the handler with the id.
-  virtual bool GrabHotKey(int id, TShortCut key) = 0;
-  virtual bool UngrabHotKey(int id) = 0;
-  std::function<void(int id)> onHotKey;
 };
 
 }  // namespace quorv

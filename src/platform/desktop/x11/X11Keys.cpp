@@ -1,5 +1,6 @@
 #include "platform/desktop/x11/X11Keys.h"
 
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 namespace quorv::x11 {
@@ -40,5 +41,7 @@ unsigned long VkToKeySym(int vk) {
     if (k.vk == vk) return k.keysym;
   return 0;
 }
+
+const char* KeySymName(unsigned long keysym) { return XKeysymToString(keysym); }
 
 }  // namespace quorv::x11
