@@ -21,6 +21,31 @@ const std::string kCtrlF11 = std::to_string(quorv::scCtrl | 0x7A);
 const std::string kCtrlF12 = std::to_string(quorv::scCtrl | 0x7B);
 const std::string kCtrlShiftA = std::to_string(quorv::scCtrl | quorv::scShift | 'A');
 
+// Hotkeys of the desktop itself (as a Wayland portal offers them), recording the grabs.
+struct DesktopHotKeys : quorv::HotKeyServices {
+  std::vector<int> grabbed;
+  bool GrabHotKey(int id, quorv::TShortCut) override {
+    grabbed.push_back(id);
+    return true;
+  }
+  bool UngrabHotKey(int) override { return true; }
+};
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const QByteArray& value)
+      : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+    qputenv(name, value);
+  }
+  ~ScopedEnv() { had_ ? qputenv(name_, old_) : qunsetenv(name_); }
+
+ private:
+  const char* name_;
+  bool had_;
+  QByteArray old_;
+};
+
 // The frame's values as the dialog shows them when it opens.
 struct Shown {
   QString active, desktop, editor;
@@ -61,6 +86,8 @@ class SettingsDialogTest : public QObject {
   void editorChooserFolder();
   void editorChooserListsExecutables();
   void ellipsisButtonByKeyboard();
+  void hotKeyNote_data();
+  void hotKeyNote();
 
  private:
   // Opens the dialog through the menu; operate runs on the shown dialog and returns
@@ -341,6 +368,65 @@ void SettingsDialogTest::ellipsisButtonByKeyboard() {
     }();
     return int(QDialog::Rejected);
   });
+}
+
+void SettingsDialogTest::hotKeyNote_data() {
+  QTest::addColumn<QByteArray>("waylandDisplay");
+  QTest::addColumn<QByteArray>("sessionType");
+  QTest::addColumn<bool>("portalHotKeys");
+  QTest::addColumn<bool>("shown");
+  QTest::newRow("X11 session") << QByteArray() << QByteArray("x11") << false << false;
+  QTest::newRow("Wayland display, no portal hotkeys")
+      << QByteArray("wayland-0") << QByteArray() << false << true;
+  QTest::newRow("Wayland session type, no portal hotkeys")
+      << QByteArray() << QByteArray("wayland") << false << true;
+  QTest::newRow("Wayland with the portal's hotkeys")
+      << QByteArray("wayland-0") << QByteArray("wayland") << true << false;
+}
+
+// On a Wayland desktop whose portal has no global shortcuts the hotkeys are X grabs,
+// seen only while the program has the focus: the dialog says so under the hotkey
+// fields, and makes room for it.
+void SettingsDialogTest::hotKeyNote() {
+  QFETCH(QByteArray, waylandDisplay);
+  QFETCH(QByteArray, sessionType);
+  QFETCH(bool, portalHotKeys);
+  QFETCH(bool, shown);
+  ScopedEnv display("WAYLAND_DISPLAY", waylandDisplay);
+  ScopedEnv type("XDG_SESSION_TYPE", sessionType);
+  quorv::test::FakeDesktop desk;
+  DesktopHotKeys portal;
+  TMainForm f(desk, portalHotKeys ? &portal : nullptr);
+  // The hotkeys go where the desktop takes them.
+  QCOMPARE(portal.grabbed, (portalHotKeys ? std::vector<int>{0, 1} : std::vector<int>{}));
+  QCOMPARE(desk.hotKeyCalls.empty(), portalHotKeys);
+
+  prompter->modalAnswers.push_back([&](QDialog& dialog) {
+    auto& d = dynamic_cast<TProperties&>(dialog);
+    [&] {
+      QCOMPARE(d.HotKeyNote->isVisible(), shown);
+      if (!shown) {
+        QCOMPARE(d.size(), QSize(321, 184));
+        return;
+      }
+      QCOMPARE(d.HotKeyNote->text(),
+               QString("このデスクトップでは、ホットキーはこのプログラムにフォーカスがあるときだけ"
+                       "働きます。"));
+      QCOMPARE(d.HotKeyNote->parentWidget(), d.Panel1);
+      const QRect note = d.HotKeyNote->geometry();
+      // Under the hotkey fields, over the editor's, all of its text inside.
+      QVERIFY(note.top() > d.HotActiveOn->geometry().bottom());
+      QVERIFY(note.bottom() < d.Label4->geometry().top());
+      QVERIFY(d.HotKeyNote->heightForWidth(note.width()) <= note.height());
+      QVERIFY(d.PictEditor->geometry().bottom() < d.Panel1->height());
+      QVERIFY(d.Panel1->geometry().bottom() < d.Button2->geometry().top());
+      QVERIFY(d.Button2->geometry().bottom() < d.height());
+      QCOMPARE(d.width(), 321);
+    }();
+    return int(QDialog::Rejected);
+  });
+  FindAction(f, "MenuProperty")->trigger();
+  QVERIFY(prompter->modalAnswers.empty());
 }
 
 QTEST_MAIN(SettingsDialogTest)
