@@ -62,6 +62,9 @@ if ! read -r -t 30 display_number <"$workdir/displayfd"; then
   exit 1
 fi
 export DISPLAY=":$display_number"
+# The virtual display is an X11 session, also when started from a Wayland desktop.
+unset WAYLAND_DISPLAY
+export XDG_SESSION_TYPE=x11
 wait_for 30 xdpyinfo
 
 # The first monitor takes the server's one output, the others none; the server
