@@ -1,6 +1,10 @@
 #include "shell/TrayIcon.h"
 
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
@@ -23,6 +27,22 @@ QString CutTip(const QString& text) {
   if (text.size() <= kMaxTipLength) return text;
   qsizetype n = text.at(kMaxTipLength - 1).isHighSurrogate() ? kMaxTipLength - 1 : kMaxTipLength;
   return text.left(n);
+}
+
+constexpr const char* kWatcher = "org.kde.StatusNotifierWatcher";
+
+// A StatusNotifierItem host (the panel of KDE, of GNOME with its AppIndicator extension,
+// waybar, ...) is registered with the watcher on the session bus. Qt then shows the icon
+// through it instead of an XEmbed notification area, which Wayland desktops lack.
+bool StatusNotifierHostPresent() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected() || !bus.interface()->isServiceRegistered(kWatcher)) return false;
+  QDBusMessage get = QDBusMessage::createMethodCall(kWatcher, "/StatusNotifierWatcher",
+                                                    "org.freedesktop.DBus.Properties", "Get");
+  get << QString(kWatcher) << QString("IsStatusNotifierHostRegistered");
+  const QDBusMessage reply = bus.call(get);
+  return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+         reply.arguments().first().value<QDBusVariant>().variant().toBool();
 }
 
 }  // namespace
@@ -77,6 +97,9 @@ void TTrayIcon::ShellNotify(TNotifyAction Action) {
       if (!QSystemTrayIcon::isSystemTrayAvailable()) throw std::runtime_error(TrayError());
       FShellIcon = std::make_unique<QSystemTrayIcon>(FIcon);
       FShellIcon->setToolTip(FTipHelp);
+      // A host draws the item's menu itself, where the pointer is on its own display.
+      FStatusNotifier = StatusNotifierHostPresent();
+      if (FStatusNotifier && RBPopupMenu) FShellIcon->setContextMenu(RBPopupMenu);
       unsigned id = FIconID;
       QObject::connect(FShellIcon.get(), &QSystemTrayIcon::activated,
                        [id](QSystemTrayIcon::ActivationReason reason) { TrayNotify(id, reason); });
@@ -110,6 +133,12 @@ void TTrayIcon::TrayNotify(unsigned ID, QSystemTrayIcon::ActivationReason Reason
   auto it = std::find_if(list.begin(), list.end(), [ID](TTrayIcon* t) { return t->FIconID == ID; });
   if (it == list.end()) return;
   TTrayIcon& t = **it;
+  if (t.FStatusNotifier) {
+    // A host knows no double click: its activation is the icon's main action. The
+    // right-button menu is the host's to show.
+    if (Reason == QSystemTrayIcon::Trigger) Reason = QSystemTrayIcon::DoubleClick;
+    if (Reason == QSystemTrayIcon::Context && t.FShellIcon->contextMenu()) return;
+  }
   switch (Reason) {
     case QSystemTrayIcon::Trigger:
       t.ButtonDown(Qt::LeftButton, t.LBPopupMenu);

@@ -44,7 +44,9 @@ class TTrayIcon {
   std::function<void(TTrayIcon& Sender, Qt::MouseButton Button, int X, int Y)> OnMouseDown;
 
   // A callback of the notification area for the icon with ID; unknown ids are ignored.
-  // Trigger is a left press, Context a right press, MiddleClick a middle press.
+  // Trigger is a left press, Context a right press, MiddleClick a middle press. Through a
+  // StatusNotifierItem host, Trigger (the item's activation) counts as a double click, and
+  // the host shows RBPopupMenu itself.
   static void TrayNotify(unsigned ID, QSystemTrayIcon::ActivationReason Reason);
 
  private:
@@ -58,5 +60,6 @@ class TTrayIcon {
   bool FVisible = false;
   unsigned FIconID = 0;
   bool FIconRegisted = false;
+  bool FStatusNotifier = false;                 // added through a StatusNotifierItem host
   std::unique_ptr<QSystemTrayIcon> FShellIcon;  // the icon as added to the area
 };
