@@ -208,6 +208,19 @@ class PortalShortcutsTest : public QObject {
     QVERIFY(!shortcuts->Bound());
   }
 
+  // The program ends while the portal is still answering: the answers find nothing.
+  void answersAfterTheEndAreDropped() {
+    FakePortal portal;
+    auto shortcuts = OpenGlobalShortcuts(Bus());
+    shortcuts->GrabHotKey(0, kCtrlF11);
+    QTRY_COMPARE(portal.Methods(), QStringList{"CreateSession"});
+    shortcuts.reset();
+    // Time for the session's Response to come: a handler left behind would bind the
+    // keys (and, under the sanitizers, touch freed memory).
+    QTest::qWait(200);
+    QCOMPARE(portal.Methods(), QStringList{"CreateSession"});
+  }
+
   // The user cancels the desktop's binding dialog: no hotkey acts.
   void cancelledBindingActsOnNothing() {
     FakePortal portal({"--bind-response", "1"});

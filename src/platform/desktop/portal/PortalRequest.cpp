@@ -39,12 +39,12 @@ QString NewToken(const QString& prefix) {
   return QString("%1_%2").arg(prefix).arg(++next);
 }
 
-PortalRequest::PortalRequest(const QDBusConnection& bus, Handler onResponse)
-    : bus_(bus), onResponse_(std::move(onResponse)) {}
+PortalRequest::PortalRequest(QObject* owner, const QDBusConnection& bus, Handler onResponse)
+    : QObject(owner), bus_(bus), onResponse_(std::move(onResponse)) {}
 
-void PortalRequest::Send(const QDBusConnection& bus, const QDBusMessage& call, const QString& token,
-                         Handler onResponse) {
-  auto* request = new PortalRequest(bus, std::move(onResponse));
+void PortalRequest::Send(QObject* owner, const QDBusConnection& bus, const QDBusMessage& call,
+                         const QString& token, Handler onResponse) {
+  auto* request = new PortalRequest(owner, bus, std::move(onResponse));
   request->Watch(RequestPath(bus.baseService(), token));
   auto* reply = new QDBusPendingCallWatcher(request->bus_.asyncCall(call), request);
   connect(reply, &QDBusPendingCallWatcher::finished, request, [request, reply] {

@@ -33,19 +33,20 @@ QString SessionPath(const QString& sender, const QString& token);
 QString NewToken(const QString& prefix);
 
 // One call whose answer is a Response. Send watches the Request for the call's
-// handle_token, sends the call and hands the outcome to onResponse exactly once.
+// handle_token, sends the call and hands the outcome to onResponse exactly once, unless
+// Owner is destroyed first (the request belongs to it).
 class PortalRequest : public QObject {
   Q_OBJECT
  public:
   using Handler = std::function<void(TResponse, const QVariantMap& results)>;
-  static void Send(const QDBusConnection& bus, const QDBusMessage& call, const QString& token,
-                   Handler onResponse);
+  static void Send(QObject* owner, const QDBusConnection& bus, const QDBusMessage& call,
+                   const QString& token, Handler onResponse);
 
  private slots:
   void Response(uint code, const QVariantMap& results);
 
  private:
-  PortalRequest(const QDBusConnection& bus, Handler onResponse);
+  PortalRequest(QObject* owner, const QDBusConnection& bus, Handler onResponse);
   void Watch(const QString& path);
   void Unwatch();
   void Finish(TResponse response, const QVariantMap& results);

@@ -122,7 +122,7 @@ void PortalShortcuts::Rebind() {
   QDBusMessage create = QDBusMessage::createMethodCall(kService, kObjectPath,
                                                        kGlobalShortcutsInterface, "CreateSession");
   create << QVariantMap{{"handle_token", token}, {"session_handle_token", sessionToken}};
-  PortalRequest::Send(bus_, create, token,
+  PortalRequest::Send(this, bus_, create, token,
                       [this, generation](TResponse response, const QVariantMap& results) {
                         if (response != TResponse::Success) return;
                         const QVariant handle = results.value("session_handle");
@@ -151,7 +151,7 @@ void PortalShortcuts::BindShortcuts(unsigned generation, const QString& session)
                                                      kGlobalShortcutsInterface, "BindShortcuts");
   bind << QVariant::fromValue(QDBusObjectPath(session)) << QVariant::fromValue(shortcuts)
        << QString() << QVariantMap{{"handle_token", token}};
-  PortalRequest::Send(bus_, bind, token,
+  PortalRequest::Send(this, bus_, bind, token,
                       [this, generation, session](TResponse response, const QVariantMap&) {
                         if (response == TResponse::Success && generation == generation_)
                           bound_ = session;

@@ -47,7 +47,7 @@ class PortalShortcuts : public QObject, public HotKeyServices {
   bool GrabHotKey(int id, TShortCut key) override;
   bool UngrabHotKey(int id) override;
 
-  // The set now bound in a session of the portal (for tests and the status).
+  // The portal has bound the grabbed keys (its answer to the latest change came).
   bool Bound() const { return !bound_.isEmpty(); }
 
  private slots:
