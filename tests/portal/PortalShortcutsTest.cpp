@@ -3,7 +3,8 @@
 // activation reaching the hotkey component's handler.
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,6 +33,12 @@ QDBusConnection Bus() { return QDBusConnection::sessionBus(); }
 
 bool PortalOnBus() { return Bus().interface()->isServiceRegistered(kService); }
 
+// A call of the stand-in's test interface.
+QDBusMessage Control(const QString& method) {
+  return QDBusMessage::createMethodCall(kService, "/org/freedesktop/portal/desktop",
+                                        "org.quorv.test.FakePortal", method);
+}
+
 // The stand-in portal as a process of its own, stopped when the test ends.
 class FakePortal {
  public:
@@ -47,9 +54,7 @@ class FakePortal {
   }
   // The recorded calls, in order.
   QJsonArray Calls() {
-    QDBusInterface control(kService, "/org/freedesktop/portal/desktop", "org.quorv.test.FakePortal",
-                           Bus());
-    const QDBusReply<QString> json = control.call("Calls");
+    const QDBusReply<QString> json = Bus().call(Control("Calls"));
     return QJsonDocument::fromJson(json.value().toUtf8()).array();
   }
   QStringList Methods() {
@@ -65,9 +70,7 @@ class FakePortal {
     return session;
   }
   void Activate(const QString& session, const QString& shortcutId) {
-    QDBusInterface control(kService, "/org/freedesktop/portal/desktop", "org.quorv.test.FakePortal",
-                           Bus());
-    control.call("Activate", QVariant::fromValue(QDBusObjectPath(session)), shortcutId);
+    Bus().call(Control("Activate") << QVariant::fromValue(QDBusObjectPath(session)) << shortcutId);
   }
 
  private:
