@@ -1,7 +1,7 @@
 // Global hotkeys through the desktop portal's GlobalShortcuts interface, for Wayland
 // sessions, where an X key grab only sees keys while one of the program's windows has
 // the focus. The hotkeys live in one portal session: every change closes it and binds
-// the whole set in a new one, since a session binds its shortcuts once.
+// the whole set in a new one, so the desktop always holds the one current set.
 #pragma once
 
 #include <QDBusConnection>
