@@ -269,12 +269,21 @@ TBitmap DecodeRle(const TReader& r, const THeader& h) {
   return out;
 }
 
-void Put16(std::vector<uint8_t>& o, size_t at, uint32_t v) {
-  o[at] = uint8_t(v), o[at + 1] = uint8_t(v >> 8);
+void Put16(uint8_t* o, uint32_t v) { o[0] = uint8_t(v), o[1] = uint8_t(v >> 8); }
+void Put32(uint8_t* o, uint32_t v) { Put16(o, v), Put16(o + 2, v >> 16); }
+
+// The palette a file of the bitmap carries: none for direct colour; for indexes, at most
+// as many entries as they can address and at least one.
+std::vector<TRGBQuad> FilePalette(const TBitmap& bmp) {
+  if (!IsIndexed(bmp.PixelFormat())) return {};
+  const size_t most = size_t(1) << BitsPerPixel(bmp.PixelFormat());
+  std::vector<TRGBQuad> palette(bmp.Palette().begin(),
+                                bmp.Palette().begin() + std::min(bmp.Palette().size(), most));
+  if (palette.empty()) palette.push_back(TRGBQuad{});  // indexes without colours read as black
+  return palette;
 }
-void Put32(std::vector<uint8_t>& o, size_t at, uint32_t v) {
-  Put16(o, at, v), Put16(o, at + 2, v >> 16);
-}
+
+constexpr size_t kHeaderBytes = 14 + 40;
 
 }  // namespace
 
@@ -285,41 +294,47 @@ TBitmap DecodeBmp(std::span<const uint8_t> data) {
   return DecodeUncompressed(r, h);
 }
 
-std::vector<uint8_t> EncodeBmp(const TBitmap& bmp) {
-  const TPixelFormat pf = bmp.PixelFormat();
-  const int bits = BitsPerPixel(pf);
-  std::vector<TRGBQuad> palette;
-  if (IsIndexed(pf)) {
-    palette = bmp.Palette();
-    if (palette.size() > (size_t(1) << bits)) palette.resize(size_t(1) << bits);
-    if (palette.empty()) palette.push_back(TRGBQuad{});  // indexes without colours read as black
-  }
+size_t BmpFileBytes(const TBitmap& bmp) {
+  const size_t bytes =
+      kHeaderBytes + FilePalette(bmp).size() * 4 + bmp.Stride() * size_t(bmp.Height());
+  if (bytes > UINT32_MAX) throw std::runtime_error("image too large for a BMP file");
+  return bytes;
+}
+
+void EncodeBmpInto(const TBitmap& bmp, std::span<uint8_t> out) {
+  const int bits = BitsPerPixel(bmp.PixelFormat());
+  const std::vector<TRGBQuad> palette = FilePalette(bmp);
   const size_t rowBytes = bmp.Stride();
-  const size_t offset = 14 + 40 + palette.size() * 4;
+  const size_t offset = kHeaderBytes + palette.size() * 4;
   const size_t imageBytes = rowBytes * size_t(bmp.Height());
-  if (offset + imageBytes > UINT32_MAX) throw std::runtime_error("image too large for a BMP file");
-  std::vector<uint8_t> o(offset + imageBytes);
+  uint8_t* o = out.data();
+  std::memset(o, 0, offset);
   o[0] = 'B', o[1] = 'M';
-  Put32(o, 2, uint32_t(o.size()));
-  Put32(o, 10, uint32_t(offset));
-  Put32(o, 14, 40);
-  Put32(o, 18, uint32_t(bmp.Width()));
-  Put32(o, 22, uint32_t(bmp.Height()));
-  Put16(o, 26, 1);
-  Put16(o, 28, uint32_t(bits));
-  Put32(o, 34, uint32_t(imageBytes));
-  Put32(o, 46, uint32_t(palette.size()));
+  Put32(o + 2, uint32_t(out.size()));
+  Put32(o + 10, uint32_t(offset));
+  Put32(o + 14, 40);
+  Put32(o + 18, uint32_t(bmp.Width()));
+  Put32(o + 22, uint32_t(bmp.Height()));
+  Put16(o + 26, 1);
+  Put16(o + 28, uint32_t(bits));
+  Put32(o + 34, uint32_t(imageBytes));
+  Put32(o + 46, uint32_t(palette.size()));
   for (size_t i = 0; i < palette.size(); ++i) {
-    uint8_t* q = o.data() + 54 + i * 4;
+    uint8_t* q = o + kHeaderBytes + i * 4;
     q[0] = palette[i].b, q[1] = palette[i].g, q[2] = palette[i].r, q[3] = 0;
   }
   for (int y = 0; y < bmp.Height(); ++y) {
-    uint8_t* row = o.data() + offset + size_t(bmp.Height() - 1 - y) * rowBytes;
+    uint8_t* row = o + offset + size_t(bmp.Height() - 1 - y) * rowBytes;
     std::memcpy(row, bmp.ScanLine(y), rowBytes);
     if (bits == 32)
       for (size_t x = 3; x < rowBytes; x += 4) row[x] = 0;
   }
-  return o;
+}
+
+std::vector<uint8_t> EncodeBmp(const TBitmap& bmp) {
+  std::vector<uint8_t> out(BmpFileBytes(bmp));
+  EncodeBmpInto(bmp, out);
+  return out;
 }
 
 }  // namespace quorv

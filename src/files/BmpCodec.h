@@ -19,4 +19,11 @@ TBitmap DecodeBmp(std::span<const uint8_t> data);
 // 8 bits with their palette, 24 bits, and 32 bits (B, G, R, 0) for pf32bit and pfDevice.
 std::vector<uint8_t> EncodeBmp(const TBitmap& bmp);
 
+// The size of the bitmap's BMP file; throws std::runtime_error when a BMP file cannot
+// hold the image.
+size_t BmpFileBytes(const TBitmap& bmp);
+// Writes EncodeBmp's bytes into out, which has BmpFileBytes(bmp) bytes; every byte
+// of out is written.
+void EncodeBmpInto(const TBitmap& bmp, std::span<uint8_t> out);
+
 }  // namespace quorv

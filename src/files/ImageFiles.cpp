@@ -48,7 +48,14 @@ std::string AsciiUpper(std::string_view s) {
   return out;
 }
 
-std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& fileName) {
+// A file's bytes, read into memory that is not cleared first.
+struct TFileBytes {
+  TPixelBuffer memory;
+  size_t size = 0;
+  std::span<const uint8_t> Bytes() const { return {memory.data(), size}; }
+};
+
+TFileBytes ReadWholeFile(const std::filesystem::path& fileName) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer (it is refused below).
   TFd f{::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (f.fd < 0) throw SystemError("cannot open", errno);
@@ -59,16 +66,15 @@ std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& fileName) {
     throw std::runtime_error("file too large: " + std::to_string(st.st_size) +
                              " bytes exceeds the limit of " + std::to_string(kMaxFileBytes) +
                              " bytes");
-  std::vector<uint8_t> data(size_t(st.st_size));
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::read(f.fd, data.data() + done, data.size() - done);
+  TFileBytes data;
+  data.memory.Allocate(size_t(st.st_size));
+  while (data.size < data.memory.size()) {
+    const ssize_t n = ::read(f.fd, data.memory.data() + data.size, data.memory.size() - data.size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw SystemError("cannot read", errno);
     if (n == 0) break;
-    done += size_t(n);
+    data.size += size_t(n);
   }
-  data.resize(done);
   return data;
 }
 
@@ -133,7 +139,7 @@ TBitmap LoadImageFile(const std::filesystem::path& fileName) {
   const TImageFormat format = FormatOfExtension(UpperExtension(fileName.string()));
   if (format == TImageFormat::None) return TBitmap();
   try {
-    return DecodeImage(ReadWholeFile(fileName), format);
+    return DecodeImage(ReadWholeFile(fileName).Bytes(), format);
   } catch (const std::bad_alloc&) {
     throw std::runtime_error("cannot open image file " + Quoted(fileName) + ": not enough memory");
   } catch (const std::exception& e) {
@@ -143,7 +149,16 @@ TBitmap LoadImageFile(const std::filesystem::path& fileName) {
 
 void SaveImageFile(const TBitmap& bmp, const std::filesystem::path& fileName) {
   try {
-    WriteFileAtomically(fileName, EncodeImage(bmp, UpperExtension(fileName.string())));
+    const std::string extension = UpperExtension(fileName.string());
+    if (FormatOfExtension(extension) == TImageFormat::Bmp) {
+      // Screen-sized BMP files go out from memory that is written once, not cleared first.
+      TPixelBuffer file;
+      file.Allocate(BmpFileBytes(bmp));
+      EncodeBmpInto(bmp, {file.data(), file.size()});
+      WriteFileAtomically(fileName, {file.data(), file.size()});
+    } else {
+      WriteFileAtomically(fileName, EncodeImage(bmp, extension));
+    }
   } catch (const std::exception& e) {
     throw std::runtime_error("cannot save image file " + Quoted(fileName) + ": " + e.what());
   }
