@@ -198,10 +198,17 @@ TBitmap DecodeMasked(const TReader& r, const THeader& h, size_t rowBytes) {
   return out;
 }
 
+size_t RowBytes(const THeader& h) { return (size_t(h.width) * size_t(h.bits) + 31) / 32 * 4; }
+
+// The pixel data must be present before anything is allocated for it.
+void CheckPixelData(const THeader& h, uint64_t fileBytes) {
+  const uint64_t bytes = uint64_t(RowBytes(h)) * uint64_t(h.height);
+  if (h.pixelOffset > fileBytes || bytes > fileBytes - h.pixelOffset) Fail("the file is truncated");
+}
+
 TBitmap DecodeUncompressed(const TReader& r, const THeader& h) {
-  const size_t rowBytes = (size_t(h.width) * size_t(h.bits) + 31) / 32 * 4;
-  // The pixel data must be present before anything is allocated for it.
-  r.At(h.pixelOffset, rowBytes * size_t(h.height));
+  const size_t rowBytes = RowBytes(h);
+  CheckPixelData(h, r.Size());
   if (h.bits == 16 || h.bits == 32) return DecodeMasked(r, h, rowBytes);
   const TPixelFormat pf = h.bits == 1    ? TPixelFormat::pf1bit
                           : h.bits == 8  ? TPixelFormat::pf8bit
@@ -227,6 +234,8 @@ TBitmap DecodeUncompressed(const TReader& r, const THeader& h) {
 // A delta code of RLE data skips at most 255 rows and 255 columns in 4 bytes; a bitmap
 // larger than that many pixels per byte is not what its data describes.
 constexpr double kMaxRlePixelsPerByte = 255 * 256 / 4;
+
+bool IsRle(const THeader& h) { return h.compression == kRle8 || h.compression == kRle4; }
 
 // RLE8 / RLE4. Pixels the data skips keep index 0; runs past the row end are cut;
 // the decoding ends at the end-of-bitmap code, at the last row or where the data ends.
@@ -290,8 +299,19 @@ constexpr size_t kHeaderBytes = 14 + 40;
 TBitmap DecodeBmp(std::span<const uint8_t> data) {
   const TReader r(data);
   const THeader h = ReadHeader(r);
-  if (h.compression == kRle8 || h.compression == kRle4) return DecodeRle(r, h);
+  if (IsRle(h)) return DecodeRle(r, h);
   return DecodeUncompressed(r, h);
+}
+
+TImageInfo BmpInfo(std::span<const uint8_t> head, uint64_t fileBytes) {
+  const THeader h = ReadHeader(TReader(head));
+  if (IsRle(h))
+    CheckImageData(h.width, h.height, size_t(fileBytes), kMaxRlePixelsPerByte);
+  else
+    CheckPixelData(h, fileBytes);
+  // 2 bits arrive as 4, 16 as 24.
+  const int bits = h.bits == 2 ? 4 : h.bits == 16 ? 24 : h.bits;
+  return TImageInfo{h.width, h.height, bits, bits <= 8 ? h.palette.size() : 0};
 }
 
 size_t BmpFileBytes(const TBitmap& bmp) {

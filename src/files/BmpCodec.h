@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "files/ImageInfo.h"
 #include "platform/graphics/Bitmap.h"
 
 namespace quorv {
@@ -14,6 +15,15 @@ namespace quorv {
 // bit-field masks; RLE4 and RLE8; top-down and bottom-up rows. Alpha is ignored.
 // Throws std::runtime_error naming what is wrong with the data.
 TBitmap DecodeBmp(std::span<const uint8_t> data);
+
+// Enough of a BMP file's first bytes for BmpInfo: the headers, bit masks and the
+// largest palette.
+constexpr size_t kBmpHeadBytes = 14 + 124 + 16 + 256 * 4;
+
+// What DecodeBmp makes of the file, from head (its first kBmpHeadBytes bytes, or all
+// of a shorter file) and its size: the headers are checked as DecodeBmp checks them,
+// and so is that the file is long enough for the picture data, which is not read.
+TImageInfo BmpInfo(std::span<const uint8_t> head, uint64_t fileBytes);
 
 // Encodes the bitmap with a BITMAPINFOHEADER, bottom-up, uncompressed: 1, 4 and
 // 8 bits with their palette, 24 bits, and 32 bits (B, G, R, 0) for pf32bit and pfDevice.

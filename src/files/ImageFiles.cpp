@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "files/BmpCodec.h"
 #include "files/GifCodec.h"
@@ -36,6 +37,9 @@ std::runtime_error SystemError(const std::string& what, int err) {
 // Closes a descriptor once.
 struct TFd {
   int fd = -1;
+  explicit TFd(int f) : fd(f) {}
+  TFd(TFd&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+  TFd& operator=(TFd&&) = delete;
   ~TFd() {
     if (fd >= 0) ::close(fd);
   }
@@ -55,7 +59,8 @@ struct TFileBytes {
   std::span<const uint8_t> Bytes() const { return {memory.data(), size}; }
 };
 
-TFileBytes ReadWholeFile(const std::filesystem::path& fileName) {
+// Opens an image file for reading; size receives its size.
+TFd OpenImageFile(const std::filesystem::path& fileName, uint64_t& size) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer (it is refused below).
   TFd f{::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (f.fd < 0) throw SystemError("cannot open", errno);
@@ -66,8 +71,15 @@ TFileBytes ReadWholeFile(const std::filesystem::path& fileName) {
     throw std::runtime_error("file too large: " + std::to_string(st.st_size) +
                              " bytes exceeds the limit of " + std::to_string(kMaxFileBytes) +
                              " bytes");
+  size = uint64_t(st.st_size);
+  return f;
+}
+
+TFileBytes ReadWholeFile(const std::filesystem::path& fileName) {
+  uint64_t size = 0;
+  const TFd f = OpenImageFile(fileName, size);
   TFileBytes data;
-  data.memory.Allocate(size_t(st.st_size));
+  data.memory.Allocate(size_t(size));
   while (data.size < data.memory.size()) {
     const ssize_t n = ::read(f.fd, data.memory.data() + data.size, data.memory.size() - data.size);
     if (n < 0 && errno == EINTR) continue;
@@ -140,6 +152,20 @@ TBitmap LoadImageFile(const std::filesystem::path& fileName) {
   if (format == TImageFormat::None) return TBitmap();
   try {
     return DecodeImage(ReadWholeFile(fileName).Bytes(), format);
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error("cannot open image file " + Quoted(fileName) + ": not enough memory");
+  } catch (const std::exception& e) {
+    throw std::runtime_error("cannot open image file " + Quoted(fileName) + ": " + e.what());
+  }
+}
+
+TImageInfo ReadImageFileInfo(const std::filesystem::path& fileName) {
+  const TImageFormat format = FormatOfExtension(UpperExtension(fileName.string()));
+  if (format == TImageFormat::None) return TImageInfo();
+  try {
+    uint64_t size = 0;
+    const TFd f = OpenImageFile(fileName, size);
+    return ReadImageInfo(f.fd, size, format);
   } catch (const std::bad_alloc&) {
     throw std::runtime_error("cannot open image file " + Quoted(fileName) + ": not enough memory");
   } catch (const std::exception& e) {
