@@ -303,6 +303,19 @@ TBitmap DecodeBmp(std::span<const uint8_t> data) {
   return DecodeUncompressed(r, h);
 }
 
+std::optional<TBmpRows> BmpRowsInPlace(std::span<const uint8_t> head, uint64_t fileBytes) {
+  const THeader h = ReadHeader(TReader(head));
+  if (IsRle(h) || (h.bits != 1 && h.bits != 4 && h.bits != 8 && h.bits != 24)) return std::nullopt;
+  CheckPixelData(h, fileBytes);
+  const TPixelFormat pf = h.bits == 1   ? TPixelFormat::pf1bit
+                          : h.bits == 4 ? TPixelFormat::pf4bit
+                          : h.bits == 8 ? TPixelFormat::pf8bit
+                                        : TPixelFormat::pf24bit;
+  TBmpRows rows{TBitmap::Uninitialized(h.width, h.height, pf), h.pixelOffset, h.topDown};
+  rows.bitmap.Palette() = h.palette;
+  return rows;
+}
+
 TImageInfo BmpInfo(std::span<const uint8_t> head, uint64_t fileBytes) {
   const THeader h = ReadHeader(TReader(head));
   if (IsRle(h))
@@ -314,23 +327,18 @@ TImageInfo BmpInfo(std::span<const uint8_t> head, uint64_t fileBytes) {
   return TImageInfo{h.width, h.height, bits, bits <= 8 ? h.palette.size() : 0};
 }
 
-size_t BmpFileBytes(const TBitmap& bmp) {
-  const size_t bytes =
-      kHeaderBytes + FilePalette(bmp).size() * 4 + bmp.Stride() * size_t(bmp.Height());
-  if (bytes > UINT32_MAX) throw std::runtime_error("image too large for a BMP file");
-  return bytes;
-}
-
-void EncodeBmpInto(const TBitmap& bmp, std::span<uint8_t> out) {
+TBmpFile BmpFile(const TBitmap& bmp) {
   const int bits = BitsPerPixel(bmp.PixelFormat());
   const std::vector<TRGBQuad> palette = FilePalette(bmp);
   const size_t rowBytes = bmp.Stride();
   const size_t offset = kHeaderBytes + palette.size() * 4;
   const size_t imageBytes = rowBytes * size_t(bmp.Height());
-  uint8_t* o = out.data();
-  std::memset(o, 0, offset);
+  if (offset + imageBytes > UINT32_MAX) throw std::runtime_error("image too large for a BMP file");
+  TBmpFile file;
+  file.head.assign(offset, 0);
+  uint8_t* o = file.head.data();
   o[0] = 'B', o[1] = 'M';
-  Put32(o + 2, uint32_t(out.size()));
+  Put32(o + 2, uint32_t(offset + imageBytes));
   Put32(o + 10, uint32_t(offset));
   Put32(o + 14, 40);
   Put32(o + 18, uint32_t(bmp.Width()));
@@ -343,17 +351,29 @@ void EncodeBmpInto(const TBitmap& bmp, std::span<uint8_t> out) {
     uint8_t* q = o + kHeaderBytes + i * 4;
     q[0] = palette[i].b, q[1] = palette[i].g, q[2] = palette[i].r, q[3] = 0;
   }
-  for (int y = 0; y < bmp.Height(); ++y) {
-    uint8_t* row = o + offset + size_t(bmp.Height() - 1 - y) * rowBytes;
-    std::memcpy(row, bmp.ScanLine(y), rowBytes);
-    if (bits == 32)
-      for (size_t x = 3; x < rowBytes; x += 4) row[x] = 0;
+  file.pieces.reserve(size_t(bmp.Height()) + 1);
+  file.pieces.emplace_back(file.head);
+  // 32-bit rows go through a copy whose fourth bytes are 0; all others are the file's rows.
+  if (bits == 32) file.rows.Allocate(imageBytes);
+  for (int y = bmp.Height() - 1; y >= 0; --y) {
+    const uint8_t* row = bmp.ScanLine(y);
+    if (bits == 32) {
+      uint8_t* copy = file.rows.data() + size_t(bmp.Height() - 1 - y) * rowBytes;
+      std::memcpy(copy, row, rowBytes);
+      for (size_t x = 3; x < rowBytes; x += 4) copy[x] = 0;
+      row = copy;
+    }
+    file.pieces.emplace_back(row, rowBytes);
   }
+  return file;
 }
 
 std::vector<uint8_t> EncodeBmp(const TBitmap& bmp) {
-  std::vector<uint8_t> out(BmpFileBytes(bmp));
-  EncodeBmpInto(bmp, out);
+  const TBmpFile file = BmpFile(bmp);
+  std::vector<uint8_t> out;
+  out.reserve(file.head.size() + bmp.Stride() * size_t(bmp.Height()));
+  for (std::span<const uint8_t> piece : file.pieces)
+    out.insert(out.end(), piece.begin(), piece.end());
   return out;
 }
 

@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -75,9 +79,7 @@ TFd OpenImageFile(const std::filesystem::path& fileName, uint64_t& size) {
   return f;
 }
 
-TFileBytes ReadWholeFile(const std::filesystem::path& fileName) {
-  uint64_t size = 0;
-  const TFd f = OpenImageFile(fileName, size);
+TFileBytes ReadWholeFile(const TFd& f, uint64_t size) {
   TFileBytes data;
   data.memory.Allocate(size_t(size));
   while (data.size < data.memory.size()) {
@@ -88,6 +90,45 @@ TFileBytes ReadWholeFile(const std::filesystem::path& fileName) {
     data.size += size_t(n);
   }
   return data;
+}
+
+// Fills the pieces in order from the file's bytes at offset; throws when the file ends
+// first (it was cut since it was opened).
+void ReadPieces(const TFd& f, uint64_t offset, std::span<const std::span<uint8_t>> pieces) {
+  std::vector<iovec> io;
+  io.reserve(pieces.size());
+  for (std::span<uint8_t> p : pieces)
+    if (!p.empty()) io.push_back(iovec{p.data(), p.size()});
+  const size_t most = size_t(std::max(1L, ::sysconf(_SC_IOV_MAX)));
+  for (size_t first = 0; first < io.size();) {
+    const ssize_t n =
+        ::preadv(f.fd, io.data() + first, int(std::min(most, io.size() - first)), off_t(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw SystemError("cannot read", errno);
+    if (n == 0) throw std::runtime_error("the file is truncated");
+    offset += uint64_t(n);
+    size_t done = size_t(n);
+    while (first < io.size() && done >= io[first].iov_len) done -= io[first++].iov_len;
+    if (done > 0) {
+      io[first].iov_base = static_cast<uint8_t*>(io[first].iov_base) + done;
+      io[first].iov_len -= done;
+    }
+  }
+}
+
+// A BMP file whose rows are stored as the bitmap stores them is read straight into the
+// bitmap's rows; any other is read whole and decoded.
+TBitmap LoadBmp(const TFd& f, uint64_t size) {
+  std::vector<uint8_t> head(size_t(std::min<uint64_t>(size, kBmpHeadBytes)));
+  ReadPieces(f, 0, std::array{std::span<uint8_t>(head)});
+  std::optional<TBmpRows> rows = BmpRowsInPlace(head, size);
+  if (!rows) return DecodeBmp(ReadWholeFile(f, size).Bytes());
+  TBitmap& bmp = rows->bitmap;
+  std::vector<std::span<uint8_t>> pieces(size_t(bmp.Height()));
+  for (int y = 0; y < bmp.Height(); ++y)
+    pieces[size_t(rows->topDown ? y : bmp.Height() - 1 - y)] = {bmp.ScanLine(y), bmp.Stride()};
+  ReadPieces(f, rows->offset, pieces);
+  return std::move(bmp);
 }
 
 }  // namespace
@@ -151,7 +192,10 @@ TBitmap LoadImageFile(const std::filesystem::path& fileName) {
   const TImageFormat format = FormatOfExtension(UpperExtension(fileName.string()));
   if (format == TImageFormat::None) return TBitmap();
   try {
-    return DecodeImage(ReadWholeFile(fileName).Bytes(), format);
+    uint64_t size = 0;
+    const TFd f = OpenImageFile(fileName, size);
+    if (format == TImageFormat::Bmp) return LoadBmp(f, size);
+    return DecodeImage(ReadWholeFile(f, size).Bytes(), format);
   } catch (const std::bad_alloc&) {
     throw std::runtime_error("cannot open image file " + Quoted(fileName) + ": not enough memory");
   } catch (const std::exception& e) {
@@ -177,11 +221,8 @@ void SaveImageFile(const TBitmap& bmp, const std::filesystem::path& fileName) {
   try {
     const std::string extension = UpperExtension(fileName.string());
     if (FormatOfExtension(extension) == TImageFormat::Bmp) {
-      // Screen-sized BMP files go out from memory that is written once, not cleared first.
-      TPixelBuffer file;
-      file.Allocate(BmpFileBytes(bmp));
-      EncodeBmpInto(bmp, {file.data(), file.size()});
-      WriteFileAtomically(fileName, {file.data(), file.size()});
+      // The rows go to the file straight from the bitmap.
+      WriteFileAtomically(fileName, BmpFile(bmp).pieces);
     } else {
       WriteFileAtomically(fileName, EncodeImage(bmp, extension));
     }
