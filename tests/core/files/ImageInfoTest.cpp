@@ -98,6 +98,34 @@ TEST_F(ImageInfo, HeadersGiveWhatOpeningGives) {
   EXPECT_GT(refused, 30);
 }
 
+// Opening a BMP file reads the rows it can straight into the bitmap: the same bitmap,
+// or the same error, as decoding the file's bytes.
+TEST_F(ImageInfo, OpeningABmpFileIsDecodingItsBytes) {
+  std::vector<fs::path> files;
+  for (const fs::path& f : EncodedFiles())
+    if (f.extension() == ".BMP") files.push_back(f);
+  for (const char* folder : {"bmpsuite/g", "bmpsuite/q", "bmpsuite/b"})
+    for (const std::string& name : FilesIn(TestData(folder), ".bmp"))
+      files.push_back(TestData(folder) / name);
+  for (const fs::path& file : files) {
+    std::string decoded, opened;
+    TBitmap a, b;
+    try {
+      a = DecodeImage(ReadBytes(file), TImageFormat::Bmp);
+    } catch (const std::runtime_error& e) {
+      decoded = e.what();
+    }
+    try {
+      b = LoadImageFile(file);
+    } catch (const std::runtime_error& e) {
+      opened = e.what();
+    }
+    EXPECT_TRUE(a == b) << file;
+    EXPECT_EQ(decoded.empty() ? "" : "cannot open image file \"" + file.string() + "\": " + decoded,
+              opened);
+  }
+}
+
 TEST_F(ImageInfo, CutHeadersAreRefusedWithAClearMessage) {
   for (const fs::path& whole : EncodedFiles()) {
     const std::string ext = whole.extension().string();
