@@ -115,12 +115,22 @@ class TDecoder {
     jpeg_start_decompress(&cinfo_);
     out_.ResetUninitialized(int(cinfo_.output_width), int(cinfo_.output_height),
                             TPixelFormat::pf24bit);
-    if (cmyk) row_.resize(size_t(cinfo_.output_width) * 4);
-    while (cinfo_.output_scanline < cinfo_.output_height) {
-      const int y = int(cinfo_.output_scanline);
-      JSAMPROW row = cmyk ? row_.data() : out_.ScanLine(y);
-      jpeg_read_scanlines(&cinfo_, &row, 1);
-      if (cmyk) CmykRowToBgr(row_.data(), out_.ScanLine(y), out_.Width(), cinfo_.saw_Adobe_marker);
+    if (cmyk) {
+      row_.resize(size_t(cinfo_.output_width) * 4);
+      while (cinfo_.output_scanline < cinfo_.output_height) {
+        const int y = int(cinfo_.output_scanline);
+        JSAMPROW row = row_.data();
+        jpeg_read_scanlines(&cinfo_, &row, 1);
+        CmykRowToBgr(row_.data(), out_.ScanLine(y), out_.Width(), cinfo_.saw_Adobe_marker);
+      }
+    } else {
+      // The library's own order: rows go straight into the bitmap, as many per call as
+      // it can give.
+      rows_.resize(cinfo_.output_height);
+      for (JDIMENSION y = 0; y < cinfo_.output_height; ++y) rows_[y] = out_.ScanLine(int(y));
+      while (cinfo_.output_scanline < cinfo_.output_height)
+        jpeg_read_scanlines(&cinfo_, rows_.data() + cinfo_.output_scanline,
+                            cinfo_.output_height - cinfo_.output_scanline);
     }
     jpeg_finish_decompress(&cinfo_);
     return true;
@@ -134,6 +144,7 @@ class TDecoder {
   jpeg_progress_mgr progress_{};
   TBitmap out_;
   std::vector<uint8_t> row_;
+  std::vector<JSAMPROW> rows_;
 };
 
 // Destination manager writing into pixel-buffer memory: nothing is cleared first, and a
