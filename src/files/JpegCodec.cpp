@@ -210,10 +210,13 @@ class TEncoder {
     jpeg_set_defaults(&cinfo_);
     jpeg_set_quality(&cinfo_, kQuality, TRUE);
     jpeg_start_compress(&cinfo_, TRUE);
-    while (cinfo_.next_scanline < cinfo_.image_height) {
-      JSAMPROW row = const_cast<uint8_t*>(bmp.ScanLine(int(cinfo_.next_scanline)));
-      jpeg_write_scanlines(&cinfo_, &row, 1);
-    }
+    // The bitmap's rows as they are, as many per call as the library takes.
+    rows_.resize(cinfo_.image_height);
+    for (JDIMENSION y = 0; y < cinfo_.image_height; ++y)
+      rows_[y] = const_cast<uint8_t*>(bmp.ScanLine(int(y)));
+    while (cinfo_.next_scanline < cinfo_.image_height)
+      jpeg_write_scanlines(&cinfo_, rows_.data() + cinfo_.next_scanline,
+                           cinfo_.image_height - cinfo_.next_scanline);
     jpeg_finish_compress(&cinfo_);
     return true;
   }
@@ -226,6 +229,7 @@ class TEncoder {
   jpeg_compress_struct cinfo_{};
   TErrorManager err_{};
   TBufferDest dest_{};
+  std::vector<JSAMPROW> rows_;
 };
 
 }  // namespace
