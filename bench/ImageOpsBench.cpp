@@ -73,7 +73,7 @@ void ResampleBench(benchmark::State& state, const TBitmap& src, int percent, TKe
 void Rotate(benchmark::State& state, const TBitmap& src, TRotation dir) {
   for (auto _ : state) {
     TBitmap dst;
-    RotatePixels24(src, dst, dir);
+    RotatePixels(src, dst, dir);
     benchmark::DoNotOptimize(dst.Bits());
   }
 }
