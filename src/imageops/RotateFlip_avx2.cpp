@@ -5,37 +5,11 @@
 
 #include <algorithm>
 
+#include "imageops/PixelCells_avx2.h"
 #include "imageops/RotateFlipKernels.h"
 
 namespace quorv::rotateflip {
 namespace {
-
-// Eight 3-byte pixels (exactly 24 bytes read) as eight cells.
-QUORV_TARGET_AVX2 inline __m256i Load24(const uint8_t* p) {
-  // Pixels 0-3 are bytes 0-11 of the low half, pixels 4-7 bytes 4-15 of the high
-  // half (loaded from byte 8).
-  const __m256i v = _mm256_inserti128_si256(
-      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)), 1);
-  const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
-                                          4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
-  return _mm256_shuffle_epi8(v, spread);
-}
-
-// Eight 32-bit pixels as eight cells.
-QUORV_TARGET_AVX2 inline __m256i Load32(const uint8_t* p) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-
-// Eight cells as 3-byte pixels (exactly 24 bytes written).
-QUORV_TARGET_AVX2 inline void Store24(uint8_t* p, __m256i cells) {
-  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
-                                        0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-  const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(cells, pack),
-                                                     _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm256_extracti128_si256(packed, 1));
-}
 
 // Rows to columns: afterwards r[k] holds cell k of every former row, in order.
 QUORV_TARGET_AVX2 inline void Transpose8x8(__m256i r[8]) {
@@ -58,7 +32,7 @@ QUORV_TARGET_AVX2 inline void Transpose8x8(__m256i r[8]) {
 
 // Blocks are visited a tile of this many pixels square at a time, so that the
 // source rows read and the destination rows written stay in the first-level cache.
-constexpr int kTile = 64;
+constexpr int kTile = 128;
 
 template <int N>
 QUORV_TARGET_AVX2 void TurnBlocks(const TBitmap& src, TBitmap& dst, TRotation dir, int rows,
@@ -66,8 +40,8 @@ QUORV_TARGET_AVX2 void TurnBlocks(const TBitmap& src, TBitmap& dst, TRotation di
   const int w = src.Width(), h = src.Height();
   const bool left = dir == TRotation::Left;
   __m256i r[kBlock];
-  for (int r0 = 0; r0 < rows; r0 += kTile)
-    for (int c0 = 0; c0 < cols; c0 += kTile) {
+  for (int c0 = 0; c0 < cols; c0 += kTile)
+    for (int r0 = 0; r0 < rows; r0 += kTile) {
       const int r1 = std::min(rows, r0 + kTile), c1 = std::min(cols, c0 + kTile);
       for (int c = c0; c < c1; c += kBlock)
         for (int i = r0; i < r1; i += kBlock) {
@@ -75,14 +49,14 @@ QUORV_TARGET_AVX2 void TurnBlocks(const TBitmap& src, TBitmap& dst, TRotation di
           // in the order it is written.
           for (int k = 0; k < kBlock; ++k) {
             const uint8_t* p = src.ScanLine(left ? i + k : i + kBlock - 1 - k) + size_t(c) * N;
-            r[k] = N == 3 ? Load24(p) : Load32(p);
+            r[k] = cells::Load<N>(p);
           }
           Transpose8x8(r);
           // Left: src(i, c) lands in row w - 1 - c, column i; right: in row c,
           // column h - 1 - i.
           const size_t at = size_t(left ? i : h - kBlock - i) * 3;
           for (int k = 0; k < kBlock; ++k)
-            Store24(dst.ScanLine(left ? w - 1 - c - k : c + k) + at, r[k]);
+            cells::Store24(dst.ScanLine(left ? w - 1 - c - k : c + k) + at, r[k]);
         }
     }
 }
