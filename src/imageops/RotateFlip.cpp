@@ -106,12 +106,18 @@ void FlipPixels(TBitmap& bmp, TFlip how) { FlipPixelsWith(BestKernelSet(), bmp, 
 void FlipPixelsWith(TKernelSet set, TBitmap& bmp, TFlip how) {
   const int w = bmp.Width(), h = bmp.Height();
   if (w == 0 || h == 0) return;
-  if (how == TFlip::Vertical) {
-    for (int y = 0; y < h / 2; ++y)
-      std::swap_ranges(bmp.ScanLine(y), bmp.ScanLine(y) + bmp.Stride(), bmp.ScanLine(h - 1 - y));
+  std::vector<uint8_t> cells;
+  if (how == TFlip::Vertical) {  // rows swapped through a spare row, a whole copy at a time
+    const size_t stride = bmp.Stride();
+    cells.resize(stride);
+    for (int y = 0; y < h / 2; ++y) {
+      uint8_t *a = bmp.ScanLine(y), *b = bmp.ScanLine(h - 1 - y);
+      std::memcpy(cells.data(), a, stride);
+      std::memcpy(a, b, stride);
+      std::memcpy(b, cells.data(), stride);
+    }
     return;
   }
-  std::vector<uint8_t> cells;
   for (int y = 0; y < h; ++y) {
     uint8_t* row = bmp.ScanLine(y);
     switch (bmp.PixelFormat()) {
