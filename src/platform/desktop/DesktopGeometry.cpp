@@ -20,6 +20,17 @@ TBitmap BlackGrabBitmap(const TRect& r) {
   return b;
 }
 
+TBitmap GrabFromBgrx(const TRect& r, const TRect& on, const uint8_t* rows, size_t bytesPerLine) {
+  TBitmap out = BlackGrabBitmap(r);
+  const int dx = on.left - r.left, dy = on.top - r.top, w = on.Width();
+  for (int y = 0; y < on.Height(); ++y) {
+    uint8_t* o = out.ScanLine(dy + y) + size_t(dx) * 4;
+    std::memcpy(o, rows + size_t(y) * bytesPerLine, size_t(w) * 4);
+    for (int x = 0; x < w; ++x) o[x * 4 + 3] = 0;
+  }
+  return out;
+}
+
 TRect PrimaryDisplay(const std::vector<TMonitor>& monitors,
                      const std::optional<TRect>& primaryOutput, const TRect& screen) {
   for (const TMonitor& m : monitors)
