@@ -77,6 +77,55 @@ TBitmap SplitOfDirect(const TBitmap& src, int threshold) {
   return out;
 }
 
+// One row of error diffusion as DitherRows sees it: the green values, `step`
+// bytes apart, and where each pixel's level goes.
+template <class Put>
+struct TDitherRow {
+  const uint8_t* green;
+  size_t step;
+  Put put;  // put(x, white)
+};
+
+// Error diffusion over n pixels of the rows from .. to - 1; rowAt(y) gives a
+// TDitherRow. Errors only travel right and down, so two rows of accumulators hold
+// all that is still to come: this row's and the next one's. A pixel's share for
+// the row below is complete once its right neighbour is done, so each entry is
+// written once: 3/8 of its own error and 2/8 of its left neighbour's.
+template <class RowAt>
+void DitherRows(int n, int from, int to, const RowAt& rowAt) {
+  std::vector<int32_t> current(size_t(n), 0), next(size_t(n), 0);
+  for (int y = from; y < to; ++y) {
+    auto row = rowAt(y);
+    const uint8_t* g = row.green;
+    int32_t fromLeft = 0, belowLeft = 0;
+    for (int x = 0; x < n; ++x, g += row.step) {
+      const int32_t v = *g + (current[size_t(x)] + fromLeft) / 8;
+      const bool white = v >= 128;
+      const int32_t e = v - (white ? 255 : 0);
+      row.put(x, white);
+      fromLeft = 3 * e;
+      next[size_t(x)] = 3 * e + belowLeft;
+      belowLeft = 2 * e;
+    }
+    std::swap(current, next);
+  }
+}
+
+// The dithering of a direct-colour image as a new 1-bit black-and-white image,
+// in one pass.
+TBitmap DitherOfDirect(const TBitmap& src) {
+  const size_t step = src.PixelFormat() == TPixelFormat::pf24bit ? 3 : 4;
+  TBitmap out(src.Width(), src.Height(), TPixelFormat::pf1bit);  // black
+  out.Palette() = {TRGBQuad{0, 0, 0, 0}, TRGBQuad{255, 255, 255, 0}};
+  DitherRows(src.Width(), 0, src.Height(), [&](int y) {
+    uint8_t* o = out.ScanLine(y);
+    return TDitherRow{src.ScanLine(y) + 1, step, [o](int x, bool white) {
+                        o[x >> 3] = uint8_t(o[x >> 3] | unsigned(white) << (7 - (x & 7)));
+                      }};
+  });
+  return out;
+}
+
 int ThresholdOf(TMonoCommand command) {
   switch (command) {
     case TMonoCommand::OcrDark:
@@ -123,28 +172,14 @@ void GrayscalePixels(TNkDIB& dib, int left, int top, int right, int bottom) {
 
 void DitherPixels(TNkDIB& dib, int left, int top, int right, int bottom) {
   if (!CheckPixelRect(dib, left, top, right, bottom, "DitherPixels")) return;
-  // Errors only travel right and down, so two rows of accumulators hold all
-  // that is still to come: this row's and the next one's.
-  const size_t n = size_t(right - left) + 1;
-  std::vector<int32_t> current(n + 1, 0), next(n + 1, 0);
-  for (int y = top; y <= bottom; ++y) {
-    uint8_t* p = dib.Bitmap().ScanLine(y) + size_t(left) * 3;
-    const bool below = y < bottom;
-    int32_t fromLeft = 0;
-    for (size_t x = 0; x < n; ++x, p += 3) {
-      const int32_t v = p[1] + (current[x] + fromLeft) / 8;
-      const int32_t level = v >= 128 ? 255 : 0;
-      p[0] = p[1] = p[2] = uint8_t(level);
-      const int32_t e = v - level;
-      fromLeft = 3 * e;
-      if (below) {
-        next[x] += 3 * e;
-        next[x + 1] += 2 * e;  // past the last pixel this lands in a spare slot
-      }
-    }
-    std::swap(current, next);
-    std::fill(next.begin(), next.end(), 0);
-  }
+  TBitmap& bmp = dib.Bitmap();
+  DitherRows(right - left + 1, top, bottom + 1, [&](int y) {
+    uint8_t* row = bmp.ScanLine(y) + size_t(left) * 3;
+    return TDitherRow{row + 1, 3, [row](int x, bool white) {
+                        uint8_t* p = row + size_t(x) * 3;
+                        p[0] = p[1] = p[2] = white ? 255 : 0;
+                      }};
+  });
 }
 
 void ThresholdPixels(TNkDIB& dib, int left, int top, int right, int bottom, int threshold) {
@@ -175,6 +210,10 @@ void ApplyMonochrome(TBitmap& image, TMonoCommand command) {
   }
   if (!IsIndexed(image.PixelFormat()) && threshold >= 0) {
     image = SplitOfDirect(image, threshold);
+    return;
+  }
+  if (!IsIndexed(image.PixelFormat()) && command == TMonoCommand::Dither) {
+    image = DitherOfDirect(image);
     return;
   }
   TNkDIB dib(image);

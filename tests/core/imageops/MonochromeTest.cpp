@@ -227,12 +227,15 @@ TEST(ApplyMonochrome, GreyKeepsTheDepth) {
 }
 
 // The whole-image commands as the pixel routines give them: a 24-bit copy changed
-// in place, then the split turned into 1 bit.
+// in place, then the split and the dithering turned into 1 bit.
 TBitmap RefCommand(const TBitmap& image, TMonoCommand command, int threshold) {
   TNkDIB dib(image);
   const int r = dib.Width() - 1, b = dib.Height() - 1;
   if (command == TMonoCommand::Grayscale) {
     GrayscalePixels(dib, 0, 0, r, b);
+  } else if (command == TMonoCommand::Dither) {
+    DitherPixels(dib, 0, 0, r, b);
+    dib.SetPixelFormat(TNkPixelFormat::nkPfHalftoneBW);
   } else {
     ThresholdPixels(dib, 0, 0, r, b, threshold);
     dib.SetPixelFormat(TNkPixelFormat::nkPf1Bit);
@@ -246,6 +249,7 @@ TEST(ApplyMonochrome, DirectColourMatchesThePixelRoutines) {
     int threshold;
   };
   const Case cases[] = {{TMonoCommand::Grayscale, 0},
+                        {TMonoCommand::Dither, 0},
                         {TMonoCommand::OcrDark, 220},
                         {TMonoCommand::OcrNormal, 190},
                         {TMonoCommand::OcrLite, 170}};
