@@ -39,7 +39,7 @@ for ext in png jpg; do "$cli" convert "$work/screen.bmp" "$work/screen.$ext"; do
 
 # ---- 1. In process -------------------------------------------------------------------
 # name | Google Benchmark name (up to a '/') | Pillow statement (im: the picture;
-# bmp/jpg/png: file bytes)
+# bmp/jpg/png: file bytes; bgrx: the picture as an X server hands over a screen grab)
 inprocess_rows=(
   "BMP write|BmpWrite|im.save(io.BytesIO(), 'BMP')"
   "BMP read|BmpRead|Image.open(io.BytesIO(bmp)).load()"
@@ -60,6 +60,7 @@ inprocess_rows=(
   "flip horizontal|FlipHorizontal/screen/3840x2160|im.transpose(Image.FLIP_LEFT_RIGHT)"
   "rotate left|RotateLeft/screen/3840x2160|im.transpose(Image.ROTATE_90)"
   "rotate right|RotateRight/screen/3840x2160|im.transpose(Image.ROTATE_270)"
+  "grab convert|GrabConvert/screen/3840x2160|Image.frombytes('RGB', im.size, bgrx, 'raw', 'BGRX')"
   "memcpy / copy|Memcpy/screen/3840x2160|im.copy()"
 )
 
@@ -79,7 +80,8 @@ for b in json.load(open(f'{work}/ours.json'))['benchmarks']:
         ours[b['run_name']] = b['cpu_time']
 im = Image.open(f'{work}/screen.bmp'); im.load()
 files = {k: open(f'{work}/screen.{k}', 'rb').read() for k in ('bmp', 'jpg', 'png')}
-env = dict(Image=Image, ImageFilter=ImageFilter, ImageOps=ImageOps, io=io, im=im, **files)
+bgrx = im.tobytes('raw', 'BGRX')
+env = dict(Image=Image, ImageFilter=ImageFilter, ImageOps=ImageOps, io=io, im=im, bgrx=bgrx, **files)
 print(f"\nIn process, 3840x2160, median CPU time of {runs} (ms)")
 print(f"{'operation':<20}{'ours':>10}{'Pillow':>10}{'Pillow/ours':>13}")
 for name, bench, stmt in rows:
