@@ -72,10 +72,11 @@ void ResampleBench(benchmark::State& state, const TBitmap& src, int percent, TKe
   }
 }
 
-void Rotate(benchmark::State& state, const TBitmap& src, TRotation dir) {
+void Rotate(benchmark::State& state, const TBitmap& src, TRotation dir,
+            TKernelSet set = BestKernelSet()) {
   for (auto _ : state) {
     TBitmap dst;
-    RotatePixels(src, dst, dir);
+    RotatePixelsWith(set, src, dst, dir);
     benchmark::DoNotOptimize(dst.Bits());
   }
 }
@@ -142,6 +143,9 @@ void RegisterAll() {
       });
       add("Resample150Portable", [](benchmark::State& s, const TBitmap& b) {
         ResampleBench(s, b, 150, TKernelSet::Portable);
+      });
+      add("RotateLeftPortable", [](benchmark::State& s, const TBitmap& b) {
+        Rotate(s, b, TRotation::Left, TKernelSet::Portable);
       });
     }
     add("Convolve3x3", [](benchmark::State& s, const TBitmap& b) {

@@ -58,7 +58,8 @@ void ReversePixels(TKernelSet set, uint8_t* row, int width, std::vector<uint8_t>
   copy.resize(size_t(width) * N + 1);
   std::memcpy(copy.data(), row, size_t(width) * N);
   int x = 0;
-  if (N == 3 && set == TKernelSet::Avx2) x = rotateflip::MirrorRow24Avx2(copy.data(), row, width);
+  if constexpr (N == 3)
+    if (set == TKernelSet::Avx2) x = rotateflip::MirrorRow24Avx2(copy.data(), row, width);
   row += size_t(x) * N;
   constexpr size_t kMove = N == 3 ? 4 : N;
   const uint8_t* from = copy.data() + size_t(width - 1 - x) * N;
