@@ -28,8 +28,8 @@ launchers=()
 if command -v ccache >/dev/null; then
   launchers=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORV_GUI=OFF -DQUORV_TESTS=OFF \
-  "${launchers[@]}" >/dev/null
+# The build's other options are left as they are: scripts/test shares this build.
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release "${launchers[@]}" >/dev/null
 cmake --build build-release -j2 --target quorvmini-cli quorv_bench quorv_bench_image >/dev/null
 cli=$(pwd)/build-release/src/cli/quorvmini-cli
 work=$(mktemp -d)
