@@ -77,52 +77,57 @@ TBitmap SplitOfDirect(const TBitmap& src, int threshold) {
   return out;
 }
 
-// One row of error diffusion as DitherRows sees it: the green values, `step`
-// bytes apart, and where each pixel's level goes.
-template <class Put>
-struct TDitherRow {
-  const uint8_t* green;
-  size_t step;
-  Put put;  // put(x, white)
+// Error diffusion from the green channel, row by row: errors only travel right and
+// down, so two rows of accumulators hold all that is still to come, this row's and
+// the next one's.
+class TDiffusion {
+ public:
+  explicit TDiffusion(size_t width) : current_(width + 1, 0), next_(width + 1, 0) {}
+
+  // One row: green(x) is the pixel's green value, put(x, white) takes its result;
+  // below says whether a row follows.
+  template <class Green, class Put>
+  void Row(bool below, const Green& green, const Put& put) {
+    const size_t n = current_.size() - 1;
+    int32_t fromLeft = 0;
+    for (size_t x = 0; x < n; ++x) {
+      const int32_t v = int32_t(green(x)) + (current_[x] + fromLeft) / 8;
+      const bool white = v >= 128;
+      put(x, white);
+      const int32_t e = v - (white ? 255 : 0);
+      fromLeft = 3 * e;
+      if (below) {
+        next_[x] += 3 * e;
+        next_[x + 1] += 2 * e;  // past the last pixel this lands in a spare slot
+      }
+    }
+    std::swap(current_, next_);
+    std::fill(next_.begin(), next_.end(), 0);
+  }
+
+ private:
+  std::vector<int32_t> current_, next_;
 };
 
-// Error diffusion over n pixels of the rows from .. to - 1; rowAt(y) gives a
-// TDitherRow. Errors only travel right and down, so two rows of accumulators hold
-// all that is still to come: this row's and the next one's. A pixel's share for
-// the row below is complete once its right neighbour is done, so each entry is
-// written once: 3/8 of its own error and 2/8 of its left neighbour's.
-template <class RowAt>
-void DitherRows(int n, int from, int to, const RowAt& rowAt) {
-  std::vector<int32_t> current(size_t(n), 0), next(size_t(n), 0);
-  for (int y = from; y < to; ++y) {
-    auto row = rowAt(y);
-    const uint8_t* g = row.green;
-    int32_t fromLeft = 0, belowLeft = 0;
-    for (int x = 0; x < n; ++x, g += row.step) {
-      const int32_t v = *g + (current[size_t(x)] + fromLeft) / 8;
-      const bool white = v >= 128;
-      const int32_t e = v - (white ? 255 : 0);
-      row.put(x, white);
-      fromLeft = 3 * e;
-      next[size_t(x)] = 3 * e + belowLeft;
-      belowLeft = 2 * e;
-    }
-    std::swap(current, next);
-  }
-}
-
-// The dithering of a direct-colour image as a new 1-bit black-and-white image,
-// in one pass.
+// The dithering of a direct-colour image straight into a new 1-bit black-and-white
+// image: the pixels DitherPixels makes white are the set bits.
+template <size_t Step>
 TBitmap DitherOfDirect(const TBitmap& src) {
-  const size_t step = src.PixelFormat() == TPixelFormat::pf24bit ? 3 : 4;
-  TBitmap out(src.Width(), src.Height(), TPixelFormat::pf1bit);  // black
+  const int w = src.Width(), h = src.Height();
+  TBitmap out = TBitmap::Uninitialized(w, h, TPixelFormat::pf1bit);
   out.Palette() = {TRGBQuad{0, 0, 0, 0}, TRGBQuad{255, 255, 255, 0}};
-  DitherRows(src.Width(), 0, src.Height(), [&](int y) {
+  TDiffusion diffusion{size_t(w)};
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* p = src.ScanLine(y);
     uint8_t* o = out.ScanLine(y);
-    return TDitherRow{src.ScanLine(y) + 1, step, [o](int x, bool white) {
-                        o[x >> 3] = uint8_t(o[x >> 3] | unsigned(white) << (7 - (x & 7)));
-                      }};
-  });
+    unsigned bits = 0;
+    diffusion.Row(
+        y + 1 < h, [p](size_t x) { return p[x * Step + 1]; },
+        [&](size_t x, bool white) {
+          bits |= unsigned(white) << (7 - (x & 7));
+          if ((x & 7) == 7 || x + 1 == size_t(w)) o[x >> 3] = uint8_t(bits), bits = 0;
+        });
+  }
   return out;
 }
 
@@ -172,14 +177,13 @@ void GrayscalePixels(TNkDIB& dib, int left, int top, int right, int bottom) {
 
 void DitherPixels(TNkDIB& dib, int left, int top, int right, int bottom) {
   if (!CheckPixelRect(dib, left, top, right, bottom, "DitherPixels")) return;
-  TBitmap& bmp = dib.Bitmap();
-  DitherRows(right - left + 1, top, bottom + 1, [&](int y) {
-    uint8_t* row = bmp.ScanLine(y) + size_t(left) * 3;
-    return TDitherRow{row + 1, 3, [row](int x, bool white) {
-                        uint8_t* p = row + size_t(x) * 3;
-                        p[0] = p[1] = p[2] = white ? 255 : 0;
-                      }};
-  });
+  TDiffusion diffusion(size_t(right - left) + 1);
+  for (int y = top; y <= bottom; ++y) {
+    uint8_t* p = dib.Bitmap().ScanLine(y) + size_t(left) * 3;
+    diffusion.Row(
+        y < bottom, [p](size_t x) { return p[x * 3 + 1]; },
+        [p](size_t x, bool white) { p[x * 3] = p[x * 3 + 1] = p[x * 3 + 2] = white ? 255 : 0; });
+  }
 }
 
 void ThresholdPixels(TNkDIB& dib, int left, int top, int right, int bottom, int threshold) {
@@ -213,7 +217,8 @@ void ApplyMonochrome(TBitmap& image, TMonoCommand command) {
     return;
   }
   if (!IsIndexed(image.PixelFormat()) && command == TMonoCommand::Dither) {
-    image = DitherOfDirect(image);
+    image = image.PixelFormat() == TPixelFormat::pf24bit ? DitherOfDirect<3>(image)
+                                                         : DitherOfDirect<4>(image);
     return;
   }
   TNkDIB dib(image);

@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <limits>
+#include <random>
 #include <utility>
 
+#include "core/imageops/TestImages.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 
@@ -55,6 +57,23 @@ TEST(Bitmap, LargeBitmapsAreHugePageAlignedAndCopyExactly) {
   moved.Reset(2, 2, TPixelFormat::pf24bit);  // back to heap memory, white
   EXPECT_EQ(moved.ColorAt(1, 1), MakeColor(255, 255, 255));
   EXPECT_FALSE(moved == big);
+}
+
+// The memory of a large buffer given back serves the next one of the same size, and a
+// bitmap made there is as white as a fresh one.
+TEST(Bitmap, LargeMemoryGivenBackIsReusedAndFilledAgain) {
+  const uint8_t* first = nullptr;
+  {
+    TBitmap dark = TBitmap::Uninitialized(1500, 1000, TPixelFormat::pf24bit);
+    std::memset(dark.Bits(), 0, dark.ByteSize());
+    first = dark.Bits();
+  }
+  TBitmap next(1500, 1000, TPixelFormat::pf24bit);
+  EXPECT_EQ(next.Bits(), first);
+  EXPECT_EQ(next.ColorAt(1499, 999), MakeColor(255, 255, 255));
+  EXPECT_EQ(next.ColorAt(0, 0), MakeColor(255, 255, 255));
+  TBitmap other = TBitmap::Uninitialized(1500, 1000, TPixelFormat::pf24bit);  // none spare
+  EXPECT_NE(other.Bits(), next.Bits());
 }
 
 TEST(Bitmap, RefusesHugeAndNegativeSizes) {
@@ -112,6 +131,30 @@ TEST(Canvas, BitBltClipsOffsetsAtTheEndsOfTheIntRange) {
   BitBlt(dst, -1, 0, kMax, kMax, src, 0, 1);
   EXPECT_EQ(dst.ColorAt(0, 0), MakeColor(1, 1, 7));
   EXPECT_EQ(dst.ColorAt(2, 2), MakeColor(3, 3, 7));
+}
+
+// CopyOfRect leaves out only the whitening of what it copies: byte for byte the same as
+// BitBlt onto a new white bitmap, for rectangles inside, across and outside the source.
+TEST(Canvas, CopyOfRectIsBitBltOntoWhite) {
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  std::mt19937 rng(83);
+  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (TPixelFormat from : {TPixelFormat::pf24bit, TPixelFormat::pf32bit, TPixelFormat::pfDevice,
+                            TPixelFormat::pf8bit}) {
+    const TBitmap src = testing::RandomBitmap(pick(1, 20), pick(1, 12), from, rng);
+    for (int round = 0; round < 60; ++round) {
+      const int w = pick(0, 25), h = pick(0, 15);
+      int sx = pick(-30, 30), sy = pick(-20, 20);
+      if (round == 0) sx = kMin, sy = kMax;
+      if (round == 1) sx = kMax, sy = kMin;
+      for (TPixelFormat to : {TPixelFormat::pfDevice, TPixelFormat::pf24bit}) {
+        TBitmap expected(w, h, to);
+        BitBlt(expected, 0, 0, w, h, src, sx, sy);
+        EXPECT_TRUE(CopyOfRect(src, sx, sy, w, h, to) == expected)
+            << w << "x" << h << " at " << sx << "," << sy << " from format " << int(from);
+      }
+    }
+  }
 }
 
 TEST(Canvas, ToRgb32ExpandsEveryFormat) {
