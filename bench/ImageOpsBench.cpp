@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "PhotoImage.h"
 #include "ScreenImage.h"
@@ -18,6 +19,7 @@
 #include "imageops/PictFilters.h"
 #include "imageops/ResampleKernels.h"
 #include "imageops/RotateFlip.h"
+#include "platform/desktop/DesktopGeometry.h"
 
 namespace quorv::bench {
 namespace {
@@ -70,10 +72,11 @@ void ResampleBench(benchmark::State& state, const TBitmap& src, int percent, TKe
   }
 }
 
-void Rotate(benchmark::State& state, const TBitmap& src, TRotation dir) {
+void Rotate(benchmark::State& state, const TBitmap& src, TRotation dir,
+            TKernelSet set = BestKernelSet()) {
   for (auto _ : state) {
     TBitmap dst;
-    RotatePixels24(src, dst, dir);
+    RotatePixelsWith(set, src, dst, dir);
     benchmark::DoNotOptimize(dst.Bits());
   }
 }
@@ -84,6 +87,23 @@ void Memcpy(benchmark::State& state, const TBitmap& src) {
     std::unique_ptr<uint8_t[]> dst(new uint8_t[src.ByteSize()]);
     std::memcpy(dst.get(), src.Bits(), src.ByteSize());
     benchmark::DoNotOptimize(dst.get());
+  }
+}
+
+// The screen grab's convert step: the server's B, G, R, spare picture of the
+// whole grab (spare bytes 0xFF here) into a new device bitmap.
+void GrabConvert(benchmark::State& state, const TBitmap& src) {
+  const int w = src.Width(), h = src.Height();
+  std::vector<uint8_t> server(size_t(w) * 4 * size_t(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::memcpy(&server[(size_t(y) * size_t(w) + size_t(x)) * 4], src.ScanLine(y) + x * 3, 3);
+      server[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] = 0xFF;
+    }
+  const TRect r{0, 0, w, h};
+  for (auto _ : state) {
+    TBitmap grab = GrabFromBgrx(r, r, server.data(), size_t(w) * 4);
+    benchmark::DoNotOptimize(grab.Bits());
   }
 }
 
@@ -124,6 +144,9 @@ void RegisterAll() {
       add("Resample150Portable", [](benchmark::State& s, const TBitmap& b) {
         ResampleBench(s, b, 150, TKernelSet::Portable);
       });
+      add("RotateLeftPortable", [](benchmark::State& s, const TBitmap& b) {
+        Rotate(s, b, TRotation::Left, TKernelSet::Portable);
+      });
     }
     add("Convolve3x3", [](benchmark::State& s, const TBitmap& b) {
       InPlace(s, b, [](TBitmap& w) { Convolve3x3(w, kSoftenKernel, kSoftenDivisor); });
@@ -160,6 +183,8 @@ void RegisterAll() {
     add("RotateRight",
         [](benchmark::State& s, const TBitmap& b) { Rotate(s, b, TRotation::Right); });
     add("Memcpy", [](benchmark::State& s, const TBitmap& b) { Memcpy(s, b); });
+    if (std::string(p.kind) == "screen")
+      add("GrabConvert", [](benchmark::State& s, const TBitmap& b) { GrabConvert(s, b); });
   }
 }
 

@@ -4,8 +4,9 @@
 # (peer time / our time: above 1 means we are faster).
 #   1. in process: bench/quorv_bench (Google Benchmark) against Pillow in one Python process,
 #      both as CPU time of the one thread doing the work (steady on a shared machine);
-#   2. whole commands: quorvmini-cli against ImageMagick `convert`, `vips` and a Pillow script.
-# Both tables are driven by the row lists below; add a row to time another operation.
+#   2. whole commands: quorvmini-cli against ImageMagick `convert`, `vips` and a Pillow script;
+#   3. the same commands' peak resident memory and page faults (from GNU time, same runs).
+# The tables are driven by the row lists below; add a row to time another operation.
 # Usage: scripts/bench-peers.sh [runs]   (default 5 runs per figure)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +14,7 @@ runs=${1:-5}
 
 # Peers come from Debian packages.
 missing=()
-for p in imagemagick libvips-tools python3-pil; do
+for p in imagemagick libvips-tools python3-pil time; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -23,7 +24,12 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 python=/usr/bin/python3  # Debian's, which has python3-pil
 
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORV_GUI=OFF -DQUORV_TESTS=OFF >/dev/null
+launchers=()
+if command -v ccache >/dev/null; then
+  launchers=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+# The build's other options are left as they are: scripts/test shares this build.
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release "${launchers[@]}" >/dev/null
 cmake --build build-release -j2 --target quorvmini-cli quorv_bench quorv_bench_image >/dev/null
 cli=$(pwd)/build-release/src/cli/quorvmini-cli
 work=$(mktemp -d)
@@ -33,7 +39,7 @@ for ext in png jpg; do "$cli" convert "$work/screen.bmp" "$work/screen.$ext"; do
 
 # ---- 1. In process -------------------------------------------------------------------
 # name | Google Benchmark name (up to a '/') | Pillow statement (im: the picture;
-# bmp/jpg/png: file bytes)
+# bmp/jpg/png: file bytes; bgrx: the picture as an X server hands over a screen grab)
 inprocess_rows=(
   "BMP write|BmpWrite|im.save(io.BytesIO(), 'BMP')"
   "BMP read|BmpRead|Image.open(io.BytesIO(bmp)).load()"
@@ -54,6 +60,7 @@ inprocess_rows=(
   "flip horizontal|FlipHorizontal/screen/3840x2160|im.transpose(Image.FLIP_LEFT_RIGHT)"
   "rotate left|RotateLeft/screen/3840x2160|im.transpose(Image.ROTATE_90)"
   "rotate right|RotateRight/screen/3840x2160|im.transpose(Image.ROTATE_270)"
+  "grab convert|GrabConvert/screen/3840x2160|Image.frombytes('RGB', im.size, bgrx, 'raw', 'BGRX')"
   "memcpy / copy|Memcpy/screen/3840x2160|im.copy()"
 )
 
@@ -73,7 +80,8 @@ for b in json.load(open(f'{work}/ours.json'))['benchmarks']:
         ours[b['run_name']] = b['cpu_time']
 im = Image.open(f'{work}/screen.bmp'); im.load()
 files = {k: open(f'{work}/screen.{k}', 'rb').read() for k in ('bmp', 'jpg', 'png')}
-env = dict(Image=Image, ImageFilter=ImageFilter, ImageOps=ImageOps, io=io, im=im, **files)
+bgrx = im.tobytes('raw', 'BGRX')
+env = dict(Image=Image, ImageFilter=ImageFilter, ImageOps=ImageOps, io=io, im=im, bgrx=bgrx, **files)
 print(f"\nIn process, 3840x2160, median CPU time of {runs} (ms)")
 print(f"{'operation':<20}{'ours':>10}{'Pillow':>10}{'Pillow/ours':>13}")
 for name, bench, stmt in rows:
@@ -113,30 +121,44 @@ command_rows=(
   "negative|screen.bmp|out.bmp|edit {in} {out} negate|{in} -negate {out}|invert {in} {out}|ImageOps.invert(Image.open('{in}')).save('{out}')"
 )
 
-# Median wall time in ms of a command run $runs times; "-" when it fails.
-median_ms() {
-  local times=() t0 t1
+# Runs a command $runs times under GNU time and prints three medians: wall time
+# (ms), peak resident memory (MiB) and page faults (minor + major); "- - -" when
+# it fails.
+median_run() {
+  local times=() rss=() faults=() t0 t1 m r f
   for ((i = 0; i < runs; i++)); do
     t0=$(date +%s%N)
-    "$@" >/dev/null 2>&1 || { echo "-"; return; }
+    /usr/bin/time -f '%M %R %F' -o "$work/usage" "$@" >/dev/null 2>&1 || { echo "- - -"; return; }
     t1=$(date +%s%N)
+    read -r m r f <"$work/usage"
     times+=($(((t1 - t0) / 1000000)))
+    rss+=($(((m + 512) / 1024)))
+    faults+=($((r + f)))
   done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
+  echo "$(median "${times[@]}") $(median "${rss[@]}") $(median "${faults[@]}")"
 }
+median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 ratio() { [[ "$1" =~ ^[0-9]+$ && "$2" =~ ^[0-9]+$ && "$2" != 0 ]] && awk "BEGIN {printf \"%.2f\", $1/$2}" || echo "-"; }
 
 echo
 echo "Whole commands (process start to exit), 3840x2160, median of $runs (ms); ratio = peer / ours"
 printf '%-18s%8s%10s%8s%8s%8s%8s%8s\n' operation ours convert ratio vips ratio Pillow ratio
+memory=()
 cd "$work"
 for row in "${command_rows[@]}"; do
   IFS='|' read -r name in out ours magick vips pillow <<<"$row"
   sub() { local s=${1//\{in\}/$in}; echo "${s//\{out\}/$out}"; }
-  o=$(median_ms "$cli" $(sub "$ours"))
-  m=$([ -n "$magick" ] && median_ms convert $(sub "$magick") || echo "-")
-  v=$([ -n "$vips" ] && median_ms vips $(sub "$vips") || echo "-")
-  p=$([ -n "$pillow" ] && median_ms "$python" -c "from PIL import Image, ImageFilter, ImageOps; $(sub "$pillow")" || echo "-")
+  read -r o orss oflt <<<"$(median_run "$cli" $(sub "$ours"))"
+  read -r m mrss mflt <<<"$([ -n "$magick" ] && median_run convert $(sub "$magick") || echo "- - -")"
+  read -r v vrss vflt <<<"$([ -n "$vips" ] && median_run vips $(sub "$vips") || echo "- - -")"
+  read -r p prss pflt <<<"$([ -n "$pillow" ] && median_run "$python" -c "from PIL import Image, ImageFilter, ImageOps; $(sub "$pillow")" || echo "- - -")"
   printf '%-18s%8s%10s%8s%8s%8s%8s%8s\n' "$name" "$o" "$m" "$(ratio "$m" "$o")" "$v" "$(ratio "$v" "$o")" "$p" "$(ratio "$p" "$o")"
+  memory+=("$(printf '%-18s%7s%8s%7s%8s%7s%8s%7s%8s' "$name" "$orss" "$oflt" "$mrss" "$mflt" "$vrss" "$vflt" "$prss" "$pflt")")
 done
+
+echo
+echo "Whole commands: peak resident memory (MiB) and page faults, median of $runs"
+printf '%-18s%15s%15s%15s%15s\n' "" ours convert vips Pillow
+printf '%-18s%7s%8s%7s%8s%7s%8s%7s%8s\n' operation MiB faults MiB faults MiB faults MiB faults
+printf '%s\n' "${memory[@]}"

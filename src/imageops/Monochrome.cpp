@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "imageops/MonochromeKernels.h"
 #include "imageops/Parallel.h"
 #include "imageops/PixelRect.h"
 
@@ -12,41 +13,16 @@ namespace quorv {
 
 namespace {
 
-// Sets every pixel of the inclusive rectangle to the grey level level(Y) of its
-// brightness. Every pixel stands alone, so a large rectangle's rows are split over
-// the two cores (about a megapixel or more is worth a second thread).
-template <class Level>
-void MapBrightness(TBitmap& bmp, int left, int top, int right, int bottom, const Level& level) {
-  const bool large = int64_t(right - left + 1) * int64_t(bottom - top + 1) >= (int64_t(1) << 20);
-  SplitInTwo(bottom - top + 1, large, [&](int from, int to) {
-    for (int y = top + from; y < top + to; ++y) {
-      uint8_t* p = bmp.ScanLine(y) + size_t(left) * 3;
-      for (int x = left; x <= right; ++x, p += 3)
-        p[0] = p[1] = p[2] = level(Brightness(p[2], p[1], p[0]));
-    }
-  });
-}
-
-// Fills every row of out from the same row of a direct-colour image (3 or 4 bytes
-// a pixel, B, G, R first), calling row(in, out) once a row; rows are split over the
-// two cores like MapBrightness.
-template <class Row>
-void FromDirect(const TBitmap& src, TBitmap& out, const Row& row) {
-  const bool large = int64_t(src.Width()) * int64_t(src.Height()) >= (int64_t(1) << 20);
-  SplitInTwo(src.Height(), large, [&](int from, int to) {
-    for (int y = from; y < to; ++y) row(src.ScanLine(y), out.ScanLine(y));
-  });
+template <size_t Step>
+void LevelPixels(const uint8_t* p, uint8_t* o, int width, int threshold) {
+  for (int x = 0; x < width; ++x, p += Step, o += 3) {
+    const int y = Brightness(p[2], p[1], p[0]);
+    o[0] = o[1] = o[2] = uint8_t(threshold == mono::kGrey ? y : (y > threshold ? 255 : 0));
+  }
 }
 
 template <size_t Step>
-void GreyRow(const uint8_t* p, uint8_t* o, int width) {
-  for (int x = 0; x < width; ++x, p += Step, o += 3)
-    o[0] = o[1] = o[2] = uint8_t(Brightness(p[2], p[1], p[0]));
-}
-
-// Bits of a 1-bit row, most significant first: set where Y > threshold.
-template <size_t Step>
-void SplitRow(const uint8_t* p, uint8_t* o, int width, int threshold) {
+void SplitPixels(const uint8_t* p, uint8_t* o, int width, int threshold) {
   for (int x = 0; x < width; x += 8, ++o) {
     const int n = std::min(8, width - x);
     unsigned bits = 0;
@@ -56,28 +32,48 @@ void SplitRow(const uint8_t* p, uint8_t* o, int width, int threshold) {
   }
 }
 
+// Calls row(from, to) over [0, count) rows; a large image's rows are split over
+// the two cores (about a megapixel or more is worth a second thread).
+template <class Row>
+void OverRows(int count, int64_t pixels, const Row& row) {
+  SplitInTwo(count, pixels >= (int64_t(1) << 20), row);
+}
+
+// Sets every pixel of the inclusive rectangle to its grey level (threshold
+// mono::kGrey) or to black or white.
+void LevelRect(TBitmap& bmp, int left, int top, int right, int bottom, int threshold) {
+  const int n = right - left + 1;
+  OverRows(bottom - top + 1, int64_t(n) * (bottom - top + 1), [&](int from, int to) {
+    for (int y = top + from; y < top + to; ++y) {
+      uint8_t* p = bmp.ScanLine(y) + size_t(left) * 3;
+      mono::LevelRow(BestKernelSet(), p, 3, p, n, threshold);
+    }
+  });
+}
+
 // The grey scale of a direct-colour image as a new 24-bit image, in one pass.
 TBitmap GreyOfDirect(const TBitmap& src) {
   const int w = src.Width();
+  const size_t step = src.PixelFormat() == TPixelFormat::pf24bit ? 3 : 4;
   TBitmap out = TBitmap::Uninitialized(w, src.Height(), TPixelFormat::pf24bit);
-  if (src.PixelFormat() == TPixelFormat::pf24bit) {
-    out.Palette() = src.Palette();
-    FromDirect(src, out, [w](const uint8_t* p, uint8_t* o) { GreyRow<3>(p, o, w); });
-  } else {
-    FromDirect(src, out, [w](const uint8_t* p, uint8_t* o) { GreyRow<4>(p, o, w); });
-  }
+  if (step == 3) out.Palette() = src.Palette();
+  OverRows(src.Height(), int64_t(w) * src.Height(), [&](int from, int to) {
+    for (int y = from; y < to; ++y)
+      mono::LevelRow(BestKernelSet(), src.ScanLine(y), step, out.ScanLine(y), w, mono::kGrey);
+  });
   return out;
 }
 
 // Y > threshold as white in a new 1-bit black-and-white image, in one pass.
 TBitmap SplitOfDirect(const TBitmap& src, int threshold) {
   const int w = src.Width();
+  const size_t step = src.PixelFormat() == TPixelFormat::pf24bit ? 3 : 4;
   TBitmap out = TBitmap::Uninitialized(w, src.Height(), TPixelFormat::pf1bit);
   out.Palette() = {TRGBQuad{0, 0, 0, 0}, TRGBQuad{255, 255, 255, 0}};
-  if (src.PixelFormat() == TPixelFormat::pf24bit)
-    FromDirect(src, out, [&](const uint8_t* p, uint8_t* o) { SplitRow<3>(p, o, w, threshold); });
-  else
-    FromDirect(src, out, [&](const uint8_t* p, uint8_t* o) { SplitRow<4>(p, o, w, threshold); });
+  OverRows(src.Height(), int64_t(w) * src.Height(), [&](int from, int to) {
+    for (int y = from; y < to; ++y)
+      mono::SplitRow(BestKernelSet(), src.ScanLine(y), step, out.ScanLine(y), w, threshold);
+  });
   return out;
 }
 
@@ -150,9 +146,33 @@ int ThresholdOf(TMonoCommand command) {
 
 }  // namespace
 
+namespace mono {
+
+void LevelRow(TKernelSet set, const uint8_t* in, size_t step, uint8_t* out, int width,
+              int threshold) {
+  const int x = set == TKernelSet::Avx2 ? LevelRowAvx2(in, step, out, width, threshold) : 0;
+  in += size_t(x) * step, out += size_t(x) * 3;
+  if (step == 3)
+    LevelPixels<3>(in, out, width - x, threshold);
+  else
+    LevelPixels<4>(in, out, width - x, threshold);
+}
+
+void SplitRow(TKernelSet set, const uint8_t* in, size_t step, uint8_t* out, int width,
+              int threshold) {
+  const int x = set == TKernelSet::Avx2 ? SplitRowAvx2(in, step, out, width, threshold) : 0;
+  in += size_t(x) * step, out += x / 8;
+  if (step == 3)
+    SplitPixels<3>(in, out, width - x, threshold);
+  else
+    SplitPixels<4>(in, out, width - x, threshold);
+}
+
+}  // namespace mono
+
 void GrayscalePixels(TNkDIB& dib, int left, int top, int right, int bottom) {
   if (!CheckPixelRect(dib, left, top, right, bottom, "GrayscalePixels")) return;
-  MapBrightness(dib.Bitmap(), left, top, right, bottom, [](int y) { return uint8_t(y); });
+  LevelRect(dib.Bitmap(), left, top, right, bottom, mono::kGrey);
 }
 
 void DitherPixels(TNkDIB& dib, int left, int top, int right, int bottom) {
@@ -168,8 +188,7 @@ void DitherPixels(TNkDIB& dib, int left, int top, int right, int bottom) {
 
 void ThresholdPixels(TNkDIB& dib, int left, int top, int right, int bottom, int threshold) {
   if (!CheckPixelRect(dib, left, top, right, bottom, "ThresholdPixels")) return;
-  MapBrightness(dib.Bitmap(), left, top, right, bottom,
-                [threshold](int y) { return uint8_t(y > threshold ? 255 : 0); });
+  LevelRect(dib.Bitmap(), left, top, right, bottom, std::max(threshold, -1));  // -1: all white
 }
 
 std::optional<TMonoCommand> MonoCommandForCaption(std::string_view caption) {

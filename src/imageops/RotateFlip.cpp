@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "imageops/RotateFlipKernels.h"
 #include "platform/graphics/NkDIB.h"
 
 namespace quorv {
@@ -15,21 +16,54 @@ namespace {
 // in the first-level cache.
 constexpr int kTile = 32;
 
-void Require24(const TBitmap& bmp, const char* what) {
-  if (bmp.PixelFormat() != TPixelFormat::pf24bit)
-    throw std::invalid_argument(std::string(what) + " needs a 24-bit bitmap");
+bool IsDirect32(TPixelFormat pf) {
+  return pf == TPixelFormat::pf32bit || pf == TPixelFormat::pfDevice;
+}
+
+// The pixels of src (N bytes each) in rows r0 .. r1 - 1 and columns c0 .. c1 - 1
+// turned into their places in the 24-bit dst, a tile at a time.
+template <size_t N>
+void TurnRect(const TBitmap& src, TBitmap& dst, TRotation dir, int r0, int r1, int c0, int c1) {
+  const int w = src.Width(), h = src.Height();
+  for (int ct = c0; ct < c1; ct += kTile)
+    for (int rt = r0; rt < r1; rt += kTile) {
+      const int ce = std::min(c1, ct + kTile), re = std::min(r1, rt + kTile);
+      for (int c = ct; c < ce; ++c) {
+        // Left: src(r, c) lands in row w - 1 - c, column r; right: in row c,
+        // column h - 1 - r.
+        if (dir == TRotation::Left) {
+          uint8_t* out = dst.ScanLine(w - 1 - c) + size_t(rt) * 3;
+          for (int r = rt; r < re; ++r, out += 3) std::memcpy(out, src.ScanLine(r) + c * N, 3);
+        } else {
+          uint8_t* out = dst.ScanLine(c) + size_t(h - 1 - rt) * 3;
+          for (int r = rt; r < re; ++r, out -= 3) std::memcpy(out, src.ScanLine(r) + c * N, 3);
+        }
+      }
+    }
+}
+
+void TurnRect(const TBitmap& src, TBitmap& dst, TRotation dir, int r0, int r1, int c0, int c1) {
+  if (src.PixelFormat() == TPixelFormat::pf24bit)
+    TurnRect<3>(src, dst, dir, r0, r1, c0, c1);
+  else
+    TurnRect<4>(src, dst, dir, r0, r1, c0, c1);
 }
 
 // Pixels of N bytes in reverse order, read from a copy of the row. Three-byte
 // pixels move as four bytes, the fourth overwritten by the next pixel (the copy
-// has a spare byte at its end); the last one takes exactly three.
+// has a spare byte at its end); the last one takes exactly three. The AVX2 loop
+// takes the 3-byte rows as far as it goes.
 template <size_t N>
-void ReversePixels(uint8_t* row, int width, std::vector<uint8_t>& copy) {
+void ReversePixels(TKernelSet set, uint8_t* row, int width, std::vector<uint8_t>& copy) {
   copy.resize(size_t(width) * N + 1);
   std::memcpy(copy.data(), row, size_t(width) * N);
+  int x = 0;
+  if constexpr (N == 3)
+    if (set == TKernelSet::Avx2) x = rotateflip::MirrorRow24Avx2(copy.data(), row, width);
+  row += size_t(x) * N;
   constexpr size_t kMove = N == 3 ? 4 : N;
-  const uint8_t* from = copy.data() + size_t(width - 1) * N;
-  for (int x = 0; x + 1 < width; ++x, from -= N, row += N) std::memcpy(row, from, kMove);
+  const uint8_t* from = copy.data() + size_t(width - 1 - x) * N;
+  for (; x + 1 < width; ++x, from -= N, row += N) std::memcpy(row, from, kMove);
   std::memcpy(row, from, N);
 }
 
@@ -49,37 +83,42 @@ void ReversePacked(uint8_t* row, int width, int bits, std::vector<uint8_t>& cell
 
 }  // namespace
 
-void RotatePixels24(const TBitmap& src, TBitmap& dst, TRotation dir) {
-  Require24(src, "RotatePixels24");
-  const int w = src.Width(), h = src.Height();
-  dst.ResetUninitialized(h, w, TPixelFormat::pf24bit);
-  // dst(i, j) = src(w - 1 - j, i) turning left, src(j, h - 1 - i) turning right.
-  for (int j0 = 0; j0 < w; j0 += kTile)
-    for (int i0 = 0; i0 < h; i0 += kTile) {
-      const int j1 = std::min(w, j0 + kTile), i1 = std::min(h, i0 + kTile);
-      for (int j = j0; j < j1; ++j) {
-        uint8_t* out = dst.ScanLine(j) + size_t(i0) * 3;
-        if (dir == TRotation::Left) {
-          const size_t col = size_t(w - 1 - j) * 3;
-          for (int i = i0; i < i1; ++i, out += 3) std::memcpy(out, src.ScanLine(i) + col, 3);
-        } else {
-          const size_t col = size_t(j) * 3;
-          for (int i = i0; i < i1; ++i, out += 3)
-            std::memcpy(out, src.ScanLine(h - 1 - i) + col, 3);
-        }
-      }
-    }
+void RotatePixels(const TBitmap& src, TBitmap& dst, TRotation dir) {
+  RotatePixelsWith(BestKernelSet(), src, dst, dir);
 }
 
-void FlipPixels(TBitmap& bmp, TFlip how) {
+void RotatePixelsWith(TKernelSet set, const TBitmap& src, TBitmap& dst, TRotation dir) {
+  if (src.PixelFormat() != TPixelFormat::pf24bit && !IsDirect32(src.PixelFormat()))
+    throw std::invalid_argument("RotatePixels needs a 24- or 32-bit bitmap");
+  const int w = src.Width(), h = src.Height();
+  dst.ResetUninitialized(h, w, TPixelFormat::pf24bit);
+  int rows = 0, cols = 0;  // the part the vector loop takes
+  if (set == TKernelSet::Avx2) {
+    rows = h / rotateflip::kBlock * rotateflip::kBlock;
+    cols = w / rotateflip::kBlock * rotateflip::kBlock;
+    rotateflip::TurnBlocksAvx2(src, dst, dir, rows, cols);
+  }
+  TurnRect(src, dst, dir, 0, h, cols, w);     // right edge
+  TurnRect(src, dst, dir, rows, h, 0, cols);  // bottom edge
+}
+
+void FlipPixels(TBitmap& bmp, TFlip how) { FlipPixelsWith(BestKernelSet(), bmp, how); }
+
+void FlipPixelsWith(TKernelSet set, TBitmap& bmp, TFlip how) {
   const int w = bmp.Width(), h = bmp.Height();
   if (w == 0 || h == 0) return;
-  if (how == TFlip::Vertical) {
-    for (int y = 0; y < h / 2; ++y)
-      std::swap_ranges(bmp.ScanLine(y), bmp.ScanLine(y) + bmp.Stride(), bmp.ScanLine(h - 1 - y));
+  std::vector<uint8_t> cells;
+  if (how == TFlip::Vertical) {  // rows swapped through a spare row, a whole copy at a time
+    const size_t stride = bmp.Stride();
+    cells.resize(stride);
+    for (int y = 0; y < h / 2; ++y) {
+      uint8_t *a = bmp.ScanLine(y), *b = bmp.ScanLine(h - 1 - y);
+      std::memcpy(cells.data(), a, stride);
+      std::memcpy(a, b, stride);
+      std::memcpy(b, cells.data(), stride);
+    }
     return;
   }
-  std::vector<uint8_t> cells;
   for (int y = 0; y < h; ++y) {
     uint8_t* row = bmp.ScanLine(y);
     switch (bmp.PixelFormat()) {
@@ -93,30 +132,38 @@ void FlipPixels(TBitmap& bmp, TFlip how) {
         std::reverse(row, row + w);
         break;
       case TPixelFormat::pf24bit:
-        ReversePixels<3>(row, w, cells);
+        ReversePixels<3>(set, row, w, cells);
         break;
       case TPixelFormat::pfDevice:
       case TPixelFormat::pf32bit:
-        ReversePixels<4>(row, w, cells);
+        ReversePixels<4>(set, row, w, cells);
         break;
     }
   }
 }
 
 void RotateImage(TBitmap& image, TRotation dir) {
+  TBitmap turned;
+  if (!IsIndexed(image.PixelFormat())) {  // direct colour turns straight into 24 bits
+    RotatePixels(image, turned, dir);
+    image = std::move(turned);
+    return;
+  }
   TNkDIB source(image);
   const TNkPixelFormat former = source.PixelFormat();
   source.SetPixelFormat(TNkPixelFormat::nkPf24Bit);
-  TNkDIB turned;
-  RotatePixels24(source.Bitmap(), turned.Bitmap(), dir);
-  turned.SetPixelFormat(former);
-  image = std::move(turned.Bitmap());
+  TNkDIB result;
+  RotatePixels(source.Bitmap(), result.Bitmap(), dir);
+  result.SetPixelFormat(former);
+  image = std::move(result.Bitmap());
 }
 
 void FlipImage(TBitmap& image, TFlip how) {
-  TNkDIB dib(image);
-  FlipPixels(dib.Bitmap(), how);
-  image = std::move(dib.Bitmap());
+  if (IsDirect32(image.PixelFormat())) {  // they come back as 24-bit
+    TNkDIB dib(image);
+    image = std::move(dib.Bitmap());
+  }
+  FlipPixels(image, how);
 }
 
 }  // namespace quorv

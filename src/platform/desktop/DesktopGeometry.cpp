@@ -20,6 +20,25 @@ TBitmap BlackGrabBitmap(const TRect& r) {
   return b;
 }
 
+TBitmap GrabFromBgrx(const TRect& r, const TRect& on, const uint8_t* rows, size_t bytesPerLine) {
+  // A grab wholly on the screen has every byte written below: no fill first.
+  TBitmap out = on == r ? TBitmap::Uninitialized(r.Width(), r.Height(), TPixelFormat::pfDevice)
+                        : BlackGrabBitmap(r);
+  const int dx = on.left - r.left, dy = on.top - r.top, w = on.Width();
+  for (int y = 0; y < on.Height(); ++y) {
+    const uint8_t* in = rows + size_t(y) * bytesPerLine;
+    uint8_t* o = out.ScanLine(dy + y) + size_t(dx) * 4;
+    // Copied and masked in one pass, four bytes at a time (the compiler's vectors).
+    for (int x = 0; x < w; ++x) {
+      uint32_t v;
+      std::memcpy(&v, in + size_t(x) * 4, 4);
+      v &= 0x00FFFFFFu;
+      std::memcpy(o + size_t(x) * 4, &v, 4);
+    }
+  }
+  return out;
+}
+
 TRect PrimaryDisplay(const std::vector<TMonitor>& monitors,
                      const std::optional<TRect>& primaryOutput, const TRect& screen) {
   for (const TMonitor& m : monitors)

@@ -2,6 +2,10 @@
 // areas, on a screen of two monitors side by side.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+#include <vector>
+
 #include "platform/desktop/DesktopGeometry.h"
 
 namespace quorv::test {
@@ -104,6 +108,38 @@ TEST(MonitorWorkArea, MonitorsOfDifferentSizesAndSeveralPanels) {
   EXPECT_EQ(MonitorWorkArea(small, screen, {bottomOfSmall, topOfBig}), (TRect{1920, 0, 3200, 690}));
   EXPECT_EQ(MonitorWorkArea(big, screen, {bottomOfSmall, topOfBig}), (TRect{0, 30, 1920, 1080}));
   EXPECT_EQ(MonitorWorkArea(big, screen, {}), big);
+}
+
+// The server's picture (rows padded past the pixels, spare bytes noise) lands in
+// the grab as B, G, R, 0 wherever r lies on the screen; the rest of r is black.
+TEST(GrabFromBgrx, CopiesTheScreenPartAndBlackensTheRest) {
+  std::mt19937 rng(5);
+  const TRect cases[][2] = {
+      {{10, 20, 47, 31}, {10, 20, 47, 31}},  // wholly on the screen
+      {{-5, -3, 30, 9}, {0, 0, 30, 9}},      // past the top left corner
+      {{100, 50, 140, 80}, {100, 50, 117, 63}},
+  };
+  for (const auto& [r, on] : cases) {
+    const size_t bytesPerLine = size_t(on.Width()) * 4 + 12;
+    std::vector<uint8_t> server(bytesPerLine * size_t(on.Height()));
+    for (uint8_t& b : server) b = uint8_t(rng());
+    const TBitmap grab = GrabFromBgrx(r, on, server.data(), bytesPerLine);
+    ASSERT_EQ(grab.PixelFormat(), TPixelFormat::pfDevice);
+    ASSERT_EQ(grab.Width(), r.Width());
+    ASSERT_EQ(grab.Height(), r.Height());
+    int wrong = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        const uint8_t* got = grab.ScanLine(y - r.top) + size_t(x - r.left) * 4;
+        const bool onScreen = x >= on.left && x < on.right && y >= on.top && y < on.bottom;
+        uint8_t want[4] = {0, 0, 0, 0};
+        if (onScreen)
+          std::memcpy(want, &server[size_t(y - on.top) * bytesPerLine + size_t(x - on.left) * 4],
+                      3);
+        wrong += std::memcmp(got, want, 4) != 0;
+      }
+    EXPECT_EQ(wrong, 0) << r.left << "," << r.top;
+  }
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/imageops/TestImages.h"
 #include "imageops/Monochrome.h"
+#include "imageops/MonochromeKernels.h"
 
 namespace quorv {
 namespace {
 
+using testing::KernelSets;
 using testing::RandomBitmap;
 using testing::RandomInt;
 using testing::Uniform;
@@ -70,6 +73,45 @@ TEST(Monochrome, GreyAndThresholdOverRandomRectangles) {
         wrong += split.GetPixels(x, y) != (inside ? MakeColor(s, s, s) : c);
       }
     EXPECT_EQ(wrong, 0) << w << "x" << h << " rect " << l << "," << t << "-" << r << "," << b;
+  }
+}
+
+// The rows of every kernel set against the formula, on random bytes (the fourth
+// byte of a 4-byte pixel is noise to be ignored), at widths around the vector
+// loops' groups of 8 and thresholds at the ends of the range.
+TEST(Monochrome, RowsMatchTheFormulaInEveryKernelSet) {
+  std::mt19937 rng(41);
+  for (int round = 0; round < 60; ++round) {
+    const int w = round < 20 ? round + 1 : RandomInt(rng, 1, 200);
+    const size_t step = round % 2 == 0 ? 3 : 4;
+    std::vector<uint8_t> in(size_t(w) * step);
+    for (uint8_t& b : in) b = uint8_t(rng());
+    const int thresholds[] = {mono::kGrey, -1, 0, 254, 255, RandomInt(rng, 0, 255)};
+    for (TKernelSet set : KernelSets())
+      for (int threshold : thresholds) {
+        std::vector<uint8_t> level(size_t(w) * 3), inPlace = in, bits((size_t(w) + 7) / 8, 0xAA);
+        std::vector<uint8_t> wantLevel(level.size()), wantBits(bits.size(), 0);
+        for (int x = 0; x < w; ++x) {
+          const uint8_t* p = &in[size_t(x) * step];
+          const int y = (77 * p[2] + 151 * p[1] + 28 * p[0]) / 256;
+          const int v = threshold == mono::kGrey ? y : (y > threshold ? 255 : 0);
+          for (int c = 0; c < 3; ++c) wantLevel[size_t(x) * 3 + size_t(c)] = uint8_t(v);
+          if (y > threshold) wantBits[size_t(x) / 8] |= uint8_t(0x80 >> (x % 8));
+        }
+        const std::string what = std::string(set == TKernelSet::Avx2 ? "avx2 " : "portable ") +
+                                 std::to_string(w) + " x " + std::to_string(step) + " bytes, " +
+                                 std::to_string(threshold);
+        mono::LevelRow(set, in.data(), step, level.data(), w, threshold);
+        EXPECT_EQ(level, wantLevel) << what;
+        if (step == 3) {
+          mono::LevelRow(set, inPlace.data(), 3, inPlace.data(), w, threshold);
+          EXPECT_EQ(inPlace, wantLevel) << what << " in place";
+        }
+        if (threshold != mono::kGrey) {
+          mono::SplitRow(set, in.data(), step, bits.data(), w, threshold);
+          EXPECT_EQ(bits, wantBits) << what;
+        }
+      }
   }
 }
 
@@ -185,7 +227,7 @@ TEST(ApplyMonochrome, GreyKeepsTheDepth) {
 }
 
 // The whole-image commands as the pixel routines give them: a 24-bit copy changed
-// in place, then the split turned into 1 bit.
+// in place, then the split and the dithering turned into 1 bit.
 TBitmap RefCommand(const TBitmap& image, TMonoCommand command, int threshold) {
   TNkDIB dib(image);
   const int r = dib.Width() - 1, b = dib.Height() - 1;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 #include "core/imageops/TestImages.h"
 #include "imageops/RotateFlip.h"
@@ -8,12 +9,20 @@
 namespace quorv {
 namespace {
 
+using testing::KernelSets;
 using testing::RandomBitmap;
 using testing::RandomInt;
 
-// The loops as described: D(i, j) from S, column by column.
+std::string Name(TKernelSet set, TPixelFormat pf, int w, int h) {
+  return std::string(set == TKernelSet::Avx2 ? "avx2 " : "portable ") +
+         std::to_string(BitsPerPixel(pf)) + " bits " + std::to_string(w) + "x" + std::to_string(h);
+}
+
+// The loops as described: D(i, j) from S, column by column. Direct colour comes
+// out as 24 bits.
 TBitmap RefRotate(const TBitmap& s, TRotation dir) {
-  TBitmap d(s.Height(), s.Width(), s.PixelFormat());
+  const bool direct = !IsIndexed(s.PixelFormat());
+  TBitmap d(s.Height(), s.Width(), direct ? TPixelFormat::pf24bit : s.PixelFormat());
   d.Palette() = s.Palette();
   const int w2 = d.Width(), h2 = d.Height();
   for (int i = 0; i < w2; ++i)
@@ -33,26 +42,34 @@ TBitmap RefFlip(const TBitmap& s, TFlip how) {
   return d;
 }
 
-TEST(RotatePixels24, MatchesReference) {
+// Sizes around the vector loop's 8 x 8 blocks and 64 x 64 tiles; 32-bit pixels
+// carry noise in their fourth byte, which is dropped.
+TEST(RotatePixels, MatchesReferenceInEveryKernelSet) {
   std::mt19937 rng(11);
-  for (int round = 0; round < 40; ++round) {
-    const int w = RandomInt(rng, 1, 80), h = RandomInt(rng, 1, 70);
-    const TBitmap src = RandomBitmap(w, h, TPixelFormat::pf24bit, rng);
-    for (TRotation dir : {TRotation::Left, TRotation::Right}) {
-      TBitmap dst;
-      RotatePixels24(src, dst, dir);
-      EXPECT_TRUE(dst == RefRotate(src, dir)) << w << "x" << h;
+  for (TPixelFormat pf : {TPixelFormat::pf24bit, TPixelFormat::pf32bit, TPixelFormat::pfDevice})
+    for (int round = 0; round < 30; ++round) {
+      const int w = round < 3 ? 8 * (round + 1) : RandomInt(rng, 1, 150);
+      const int h = round < 3 ? 64 + round : RandomInt(rng, 1, 140);
+      TBitmap src = RandomBitmap(w, h, pf, rng);
+      if (pf != TPixelFormat::pf24bit)
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) src.ScanLine(y)[x * 4 + 3] = uint8_t(rng());
+      for (TKernelSet set : KernelSets())
+        for (TRotation dir : {TRotation::Left, TRotation::Right}) {
+          TBitmap dst;
+          RotatePixelsWith(set, src, dst, dir);
+          EXPECT_TRUE(dst == RefRotate(src, dir)) << Name(set, pf, w, h);
+        }
     }
-  }
 }
 
-TEST(RotatePixels24, CornersMove) {
+TEST(RotatePixels, CornersMove) {
   TBitmap src(3, 2, TPixelFormat::pf24bit);
   src.SetValue(2, 0, MakeColor(1, 2, 3));  // top right
   src.SetValue(0, 0, MakeColor(4, 5, 6));  // top left
   TBitmap left, right;
-  RotatePixels24(src, left, TRotation::Left);
-  RotatePixels24(src, right, TRotation::Right);
+  RotatePixels(src, left, TRotation::Left);
+  RotatePixels(src, right, TRotation::Right);
   EXPECT_EQ(left.Width(), 2);
   EXPECT_EQ(left.Height(), 3);
   EXPECT_EQ(left.ColorAt(0, 0), MakeColor(1, 2, 3));
@@ -63,16 +80,17 @@ TEST(FlipPixels, MatchesReferenceAtEveryDepth) {
   std::mt19937 rng(13);
   for (TPixelFormat pf : {TPixelFormat::pf1bit, TPixelFormat::pf4bit, TPixelFormat::pf8bit,
                           TPixelFormat::pf24bit, TPixelFormat::pf32bit})
-    for (int round = 0; round < 12; ++round) {
-      const int w = RandomInt(rng, 1, 41), h = RandomInt(rng, 1, 9);
+    for (int round = 0; round < 16; ++round) {
+      const int w = round < 6 ? round + 1 : RandomInt(rng, 1, 90), h = RandomInt(rng, 1, 9);
       const TBitmap src = RandomBitmap(w, h, pf, rng);
-      for (TFlip how : {TFlip::Vertical, TFlip::Horizontal}) {
-        TBitmap b = src;
-        FlipPixels(b, how);
-        EXPECT_TRUE(b == RefFlip(src, how)) << BitsPerPixel(pf) << " bits " << w << "x" << h;
-        FlipPixels(b, how);
-        EXPECT_TRUE(b == src);
-      }
+      for (TKernelSet set : KernelSets())
+        for (TFlip how : {TFlip::Vertical, TFlip::Horizontal}) {
+          TBitmap b = src;
+          FlipPixelsWith(set, b, how);
+          EXPECT_TRUE(b == RefFlip(src, how)) << Name(set, pf, w, h);
+          FlipPixelsWith(set, b, how);
+          EXPECT_TRUE(b == src);
+        }
     }
 }
 
@@ -108,7 +126,7 @@ TEST(RotateImage, ComesBackToThePixelFormat) {
   TBitmap g = grab;
   RotateImage(g, TRotation::Right);
   ASSERT_EQ(g.PixelFormat(), TPixelFormat::pf24bit);
-  EXPECT_EQ(g.ColorAt(2, 0), grab.ColorAt(0, 0));
+  EXPECT_TRUE(g == RefRotate(grab, TRotation::Right));
 }
 
 TEST(FlipImage, DeviceImagesArriveAs24Bit) {

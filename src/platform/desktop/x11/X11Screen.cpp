@@ -26,15 +26,15 @@ bool IsBgrx(const XImage* img) {
          img->green_mask == 0xFF00 && img->blue_mask == 0xFF;
 }
 
-// Copies the image into dst at (dx, dy) as B, G, R, 0.
-void CopyImage(XImage* img, TBitmap& dst, int dx, int dy) {
+// The grab of r from the server's picture of its part `on`, as B, G, R, 0.
+TBitmap FromImage(XImage* img, const TRect& r, const TRect& on) {
+  if (IsBgrx(img))
+    return GrabFromBgrx(r, on, reinterpret_cast<const uint8_t*>(img->data),
+                        size_t(img->bytes_per_line));
+  TBitmap dst = BlackGrabBitmap(r);
+  const int dx = on.left - r.left, dy = on.top - r.top;
   for (int y = 0; y < img->height; ++y) {
     uint8_t* out = dst.ScanLine(dy + y) + size_t(dx) * 4;
-    if (IsBgrx(img)) {
-      std::memcpy(out, img->data + size_t(y) * img->bytes_per_line, size_t(img->width) * 4);
-      for (int x = 0; x < img->width; ++x) out[x * 4 + 3] = 0;
-      continue;
-    }
     for (int x = 0; x < img->width; ++x) {
       const unsigned long p = XGetPixel(img, x, y);
       out[x * 4] = Channel(p, img->blue_mask);
@@ -43,6 +43,7 @@ void CopyImage(XImage* img, TBitmap& dst, int dx, int dy) {
       out[x * 4 + 3] = 0;
     }
   }
+  return dst;
 }
 
 }  // namespace
@@ -125,11 +126,10 @@ XImage* ScreenGrabber::ShmImage(const TRect& on) {
 }
 
 TBitmap ScreenGrabber::Grab(const TRect& r) {
-  TBitmap out = BlackGrabBitmap(r);
   const TRect on = IntersectRect(r, tree_.RootRect());
-  if (IsRectEmpty(on)) return out;
+  if (IsRectEmpty(on)) return BlackGrabBitmap(r);
   if (XImage* img = ShmImage(on)) {
-    CopyImage(img, out, on.left - r.left, on.top - r.top);
+    TBitmap out = FromImage(img, r, on);
     img->data = nullptr;  // the segment is kept for the next grab
     XDestroyImage(img);
     return out;
@@ -137,7 +137,7 @@ TBitmap ScreenGrabber::Grab(const TRect& r) {
   XImage* img = XGetImage(tree_.dpy(), tree_.root(), on.left, on.top, unsigned(on.Width()),
                           unsigned(on.Height()), AllPlanes, ZPixmap);
   if (!img) throw std::runtime_error("the screen could not be read");
-  CopyImage(img, out, on.left - r.left, on.top - r.top);
+  TBitmap out = FromImage(img, r, on);
   XDestroyImage(img);
   return out;
 }
