@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/desktop/GrabError.h"
 #include "platform/graphics/Bitmap.h"
 
 namespace quorv {
@@ -63,8 +64,18 @@ class DesktopServices {
   virtual int DisplayBitsPerPixel() = 0;
 
   // Copies the screen rectangle into a pfDevice bitmap of its size; parts off the
-  // screen come back black.
+  // screen come back black. Throws TGrabError when the screen cannot be read.
   virtual TBitmap GrabScreen(const TRect& r) = 0;
+
+  // False where other programs' windows cannot be found or read (a Wayland session):
+  // the active or a picked window is then captured by GrabChosen, and the window
+  // picker is not used.
+  virtual bool FindsWindows() { return true; }
+  // The window or area that the user chooses in the desktop's own chooser. Throws
+  // TGrabError when there is no such chooser, the desktop refuses, or the user cancels.
+  virtual TBitmap GrabChosen() {
+    throw TGrabError("このデスクトップには、キャプチャする範囲を選ぶ画面がありません。");
+  }
 
   // Pointer.
   virtual WindowId WindowFromPoint(TPoint p) = 0;
