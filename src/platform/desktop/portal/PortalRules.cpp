@@ -72,8 +72,11 @@ fs::path ShotFileOf(uint32_t code, std::string_view uri) {
                    std::string(uri.empty() ? "URI なし" : uri) + ")。");
 }
 
-bool IsTemporaryShot(const fs::path& file, const fs::path& runtimeDir, std::time_t requestStart) {
-  if (!IsBelow(file, "/tmp") && !IsBelow(file, runtimeDir)) return false;
+bool IsTemporaryShot(const fs::path& file, const std::vector<fs::path>& tempFolders,
+                     std::time_t requestStart) {
+  if (std::none_of(tempFolders.begin(), tempFolders.end(),
+                   [&](const fs::path& folder) { return IsBelow(file, folder); }))
+    return false;
   struct stat st {};
   if (lstat(file.c_str(), &st) != 0) return false;
   return S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_mtime >= requestStart;

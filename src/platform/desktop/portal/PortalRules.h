@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/desktop/DesktopServices.h"
 
@@ -29,10 +30,12 @@ std::string RequestPath(std::string_view uniqueName, std::string_view token);
 std::filesystem::path ShotFileOf(uint32_t code, std::string_view uri);
 
 // Whether the shot's file is a temporary one that the portal made for this request, and
-// so ours to delete once read: a regular file (not a link) below /tmp or below
-// `runtimeDir` (the session's XDG_RUNTIME_DIR; empty: none), owned by this user, and
-// written no earlier than `requestStart`. A shot saved among the user's pictures stays.
-bool IsTemporaryShot(const std::filesystem::path& file, const std::filesystem::path& runtimeDir,
+// so ours to delete once read: a regular file (not a link) below one of `tempFolders`
+// (absolute; the program passes /tmp and the session's XDG_RUNTIME_DIR), owned by this
+// user, and written no earlier than `requestStart`. A shot saved among the user's
+// pictures stays.
+bool IsTemporaryShot(const std::filesystem::path& file,
+                     const std::vector<std::filesystem::path>& tempFolders,
                      std::time_t requestStart);
 
 // Where the screen rectangle r lies in a shot of the whole X screen `screen` that is

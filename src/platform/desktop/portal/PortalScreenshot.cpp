@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "files/ImageFiles.h"
 #include "platform/desktop/GrabError.h"
@@ -74,8 +75,11 @@ bool waiting = false;
 
 // Reads the shot and deletes the portal's temporary file.
 TBitmap ReadShot(const std::filesystem::path& file, std::time_t requestStart) {
-  const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
-  const bool temporary = IsTemporaryShot(file, runtimeDir ? runtimeDir : "", requestStart);
+  // xdg-desktop-portal-wlr, for one, writes every shot to /tmp/out.png: a picture of
+  // the screen that nobody else should find there afterwards.
+  std::vector<std::filesystem::path> tempFolders{"/tmp"};
+  if (const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR")) tempFolders.emplace_back(runtimeDir);
+  const bool temporary = IsTemporaryShot(file, tempFolders, requestStart);
   TBitmap picture;
   try {
     picture = LoadImageFile(file);
