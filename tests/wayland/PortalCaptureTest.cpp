@@ -5,6 +5,7 @@
 // only when a person is there.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -157,6 +158,26 @@ class FakePortal : public PortalCapture {
  protected:
   PortalDesktop desktop{1s};
 };
+
+// The desktop's chooser gives a picture of what the user chose: it opens as it is, and
+// the portal's temporary file is gone.
+TEST_F(FakePortal, ChooserPicksAnArea) {
+  ShowFrame(desktop);
+  const auto shots = [] {
+    return QDir("/tmp").entryList({"quorv-fake-shot-*"}, QDir::Files).size();
+  };
+  const qsizetype before = shots();
+  qsizetype opened = 0;
+  for (const char* command : {"MenuCaptActive", "MenuCaptSelect"}) {
+    FindAction(*form, command)->trigger();
+    EXPECT_FALSE(form->CaptureCommands().DeskTop().isVisible());
+    ASSERT_EQ(form->Children().size(), ++opened) << command;
+    ASSERT_EQ(Picture().Width(), 40);
+    ASSERT_EQ(Picture().Height(), 30);
+    EXPECT_EQ(Picture().ColorAt(39, 29), MakeColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(shots(), before);
+  }
+}
 
 TEST_F(FakePortal, NotRunning) {
   ShowFrame(desktop);
