@@ -27,7 +27,11 @@ using namespace std::chrono_literals;
 class PortalCapture : public testing::Test {
  protected:
   void SetUp() override { qputenv("XDG_CONFIG_HOME", config.path().toUtf8()); }
-  void TearDown() override { EXPECT_EQ(prompts.unexpected, 0); }
+  // The frame goes before the desktop services it uses (which the derived fixtures own).
+  void TearDown() override {
+    form.reset();
+    EXPECT_EQ(prompts.unexpected, 0);
+  }
 
   // The frame on the desktop services under test, shown.
   void ShowFrame(DesktopServices& desktop) {
@@ -150,6 +154,7 @@ TEST_F(SwayDesktop, X11GrabUnderXwaylandIsAnErrorNotABlackPicture) {
   X11Desktop x11;
   ShowFrame(x11);
   ExpectRefused("MenuCaptDesktop", "BadMatch");
+  form.reset();
 }
 
 // --- a scripted portal -------------------------------------------------------------------
