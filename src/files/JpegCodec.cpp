@@ -6,7 +6,9 @@
 #include <jerror.h>
 // clang-format on
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -113,12 +115,22 @@ class TDecoder {
     jpeg_start_decompress(&cinfo_);
     out_.ResetUninitialized(int(cinfo_.output_width), int(cinfo_.output_height),
                             TPixelFormat::pf24bit);
-    if (cmyk) row_.resize(size_t(cinfo_.output_width) * 4);
-    while (cinfo_.output_scanline < cinfo_.output_height) {
-      const int y = int(cinfo_.output_scanline);
-      JSAMPROW row = cmyk ? row_.data() : out_.ScanLine(y);
-      jpeg_read_scanlines(&cinfo_, &row, 1);
-      if (cmyk) CmykRowToBgr(row_.data(), out_.ScanLine(y), out_.Width(), cinfo_.saw_Adobe_marker);
+    if (cmyk) {
+      row_.resize(size_t(cinfo_.output_width) * 4);
+      while (cinfo_.output_scanline < cinfo_.output_height) {
+        const int y = int(cinfo_.output_scanline);
+        JSAMPROW row = row_.data();
+        jpeg_read_scanlines(&cinfo_, &row, 1);
+        CmykRowToBgr(row_.data(), out_.ScanLine(y), out_.Width(), cinfo_.saw_Adobe_marker);
+      }
+    } else {
+      // The library's own order: rows go straight into the bitmap, as many per call as
+      // it can give.
+      rows_.resize(cinfo_.output_height);
+      for (JDIMENSION y = 0; y < cinfo_.output_height; ++y) rows_[y] = out_.ScanLine(int(y));
+      while (cinfo_.output_scanline < cinfo_.output_height)
+        jpeg_read_scanlines(&cinfo_, rows_.data() + cinfo_.output_scanline,
+                            cinfo_.output_height - cinfo_.output_scanline);
     }
     jpeg_finish_decompress(&cinfo_);
     return true;
@@ -132,35 +144,44 @@ class TDecoder {
   jpeg_progress_mgr progress_{};
   TBitmap out_;
   std::vector<uint8_t> row_;
+  std::vector<JSAMPROW> rows_;
 };
 
-// Destination manager appending to a vector.
-struct TVectorDest {
+// Destination manager writing into pixel-buffer memory: nothing is cleared first, and a
+// large buffer is mapped (untouched pages cost nothing), so one sized from the picture
+// is rarely outgrown. The file is copied out once at the end.
+struct TBufferDest {
   jpeg_destination_mgr pub;
-  std::vector<uint8_t>* out;
+  TPixelBuffer buffer;
+  size_t initialSize = 0;
+  size_t used = 0;
 };
 
-constexpr size_t kChunk = 1 << 16;
+constexpr size_t kMinBuffer = 1 << 16;
 
 void InitDest(j_compress_ptr cinfo) {
-  auto* d = reinterpret_cast<TVectorDest*>(cinfo->dest);
-  d->out->resize(kChunk);
-  d->pub.next_output_byte = d->out->data();
-  d->pub.free_in_buffer = kChunk;
+  auto* d = reinterpret_cast<TBufferDest*>(cinfo->dest);
+  d->buffer.Allocate(std::max(d->initialSize, kMinBuffer));
+  d->pub.next_output_byte = d->buffer.data();
+  d->pub.free_in_buffer = d->buffer.size();
 }
 
+// Called when the buffer is full (free_in_buffer is 0).
 boolean EmptyBuffer(j_compress_ptr cinfo) {
-  auto* d = reinterpret_cast<TVectorDest*>(cinfo->dest);
-  const size_t used = d->out->size();
-  d->out->resize(used * 2);
-  d->pub.next_output_byte = d->out->data() + used;
-  d->pub.free_in_buffer = d->out->size() - used;
+  auto* d = reinterpret_cast<TBufferDest*>(cinfo->dest);
+  const size_t used = d->buffer.size();
+  TPixelBuffer larger;
+  larger.Allocate(used * 2);
+  std::memcpy(larger.data(), d->buffer.data(), used);
+  d->buffer = std::move(larger);
+  d->pub.next_output_byte = d->buffer.data() + used;
+  d->pub.free_in_buffer = d->buffer.size() - used;
   return TRUE;
 }
 
 void TermDest(j_compress_ptr cinfo) {
-  auto* d = reinterpret_cast<TVectorDest*>(cinfo->dest);
-  d->out->resize(d->out->size() - d->pub.free_in_buffer);
+  auto* d = reinterpret_cast<TBufferDest*>(cinfo->dest);
+  d->used = d->buffer.size() - d->pub.free_in_buffer;
 }
 
 class TEncoder {
@@ -171,13 +192,15 @@ class TEncoder {
     dest_.pub.init_destination = InitDest;
     dest_.pub.empty_output_buffer = EmptyBuffer;
     dest_.pub.term_destination = TermDest;
-    dest_.out = &out_;
   }
   ~TEncoder() { jpeg_destroy_compress(&cinfo_); }
 
   bool Run(const TBitmap& bmp) {
     if (setjmp(err_.jump)) return false;
     jpeg_create_compress(&cinfo_);
+    // Baseline quality 90 with 2x2 chroma subsampling stays well under a byte per pixel
+    // on real pictures.
+    dest_.initialSize = size_t(bmp.Width()) * size_t(bmp.Height());
     cinfo_.dest = &dest_.pub;
     cinfo_.image_width = JDIMENSION(bmp.Width());
     cinfo_.image_height = JDIMENSION(bmp.Height());
@@ -187,21 +210,26 @@ class TEncoder {
     jpeg_set_defaults(&cinfo_);
     jpeg_set_quality(&cinfo_, kQuality, TRUE);
     jpeg_start_compress(&cinfo_, TRUE);
-    while (cinfo_.next_scanline < cinfo_.image_height) {
-      JSAMPROW row = const_cast<uint8_t*>(bmp.ScanLine(int(cinfo_.next_scanline)));
-      jpeg_write_scanlines(&cinfo_, &row, 1);
-    }
+    // The bitmap's rows as they are, as many per call as the library takes.
+    rows_.resize(cinfo_.image_height);
+    for (JDIMENSION y = 0; y < cinfo_.image_height; ++y)
+      rows_[y] = const_cast<uint8_t*>(bmp.ScanLine(int(y)));
+    while (cinfo_.next_scanline < cinfo_.image_height)
+      jpeg_write_scanlines(&cinfo_, rows_.data() + cinfo_.next_scanline,
+                           cinfo_.image_height - cinfo_.next_scanline);
     jpeg_finish_compress(&cinfo_);
     return true;
   }
   const char* Message() const { return err_.message; }
-  std::vector<uint8_t>& Result() { return out_; }
+  std::vector<uint8_t> Result() const {
+    return std::vector<uint8_t>(dest_.buffer.data(), dest_.buffer.data() + dest_.used);
+  }
 
  private:
   jpeg_compress_struct cinfo_{};
   TErrorManager err_{};
-  TVectorDest dest_{};
-  std::vector<uint8_t> out_;
+  TBufferDest dest_{};
+  std::vector<JSAMPROW> rows_;
 };
 
 }  // namespace
@@ -226,7 +254,7 @@ std::vector<uint8_t> EncodeJpeg(const TBitmap& bmp) {
   TEncoder encoder;
   if (!encoder.Run(*src))
     throw std::runtime_error(std::string("JPEG encoding failed: ") + encoder.Message());
-  return std::move(encoder.Result());
+  return encoder.Result();
 }
 
 }  // namespace quorv

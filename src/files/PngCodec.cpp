@@ -94,6 +94,9 @@ class TDecoder {
     png_set_chunk_cache_max(png_, kMaxStoredChunks);
     png_set_chunk_malloc_max(png_, kMaxChunkMemory);
     png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    // Every byte of the compressed stream is already covered by its chunk's CRC, which
+    // is checked; zlib's own checksum over the inflated picture is skipped.
+    png_set_option(png_, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png_, info_);
     const int64_t w = png_get_image_width(png_, info_), h = png_get_image_height(png_, info_);
     const int colorType = png_get_color_type(png_, info_);
@@ -120,9 +123,7 @@ class TDecoder {
       ReadIndexed(int(w), int(h), depth);
     } else if (channels == 3) {
       out_.ResetUninitialized(int(w), int(h), TPixelFormat::pf24bit);
-      ReadRows(size_t(w) * 3, [&](const uint8_t* row, int y) {
-        std::memcpy(out_.ScanLine(y), row, size_t(w) * 3);
-      });
+      ReadRowsIntoBitmap();
     } else {
       out_.ResetUninitialized(int(w), int(h), TPixelFormat::pf24bit);
       ReadRows(size_t(w) * 4, [&](const uint8_t* in, int y) {
@@ -158,6 +159,17 @@ class TDecoder {
     for (size_t y = 0; y < rows_.size(); ++y) rows_[y] = buffer_.data() + y * rowBytes;
     png_read_image(png_, rows_.data());
     for (int y = 0; y < h; ++y) take(rows_[size_t(y)], y);
+  }
+
+  // Rows that need no conversion go straight into the bitmap.
+  void ReadRowsIntoBitmap() {
+    if (png_get_interlace_type(png_, info_) == PNG_INTERLACE_NONE) {
+      for (int y = 0; y < out_.Height(); ++y) png_read_row(png_, out_.ScanLine(y), nullptr);
+      return;
+    }
+    rows_.resize(size_t(out_.Height()));
+    for (int y = 0; y < out_.Height(); ++y) rows_[size_t(y)] = out_.ScanLine(y);
+    png_read_image(png_, rows_.data());
   }
 
   void ReadIndexed(int w, int h, int depth) {

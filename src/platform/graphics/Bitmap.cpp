@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -36,9 +37,10 @@ namespace {
 
 constexpr size_t kHugePage = size_t(2) << 20;
 
-// Maps size bytes (rounded up to whole huge pages) at a huge-page boundary.
-uint8_t* MapHuge(size_t size, size_t& mapped) {
-  mapped = (size + kHugePage - 1) & ~(kHugePage - 1);
+size_t RoundToHugePages(size_t size) { return (size + kHugePage - 1) & ~(kHugePage - 1); }
+
+// Maps whole huge pages (mapped bytes) at a huge-page boundary.
+uint8_t* MapHuge(size_t mapped) {
   const size_t span = mapped + kHugePage;
   void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) throw std::bad_alloc();
@@ -50,6 +52,38 @@ uint8_t* MapHuge(size_t size, size_t& mapped) {
     munmap(reinterpret_cast<void*>(aligned + mapped), end - aligned - mapped);
   madvise(reinterpret_cast<void*>(aligned), mapped, MADV_HUGEPAGE);  // advice only
   return reinterpret_cast<uint8_t*>(aligned);
+}
+
+// The last large mapping given back, kept for the next buffer of the same mapped size.
+// Screen-sized buffers come and go one after another (a decoded picture replacing the
+// last, an edit's result replacing its source), and a fresh mapping costs the kernel a
+// page fault and a clear for every huge page.
+class TSpareMapping {
+ public:
+  uint8_t* Take(size_t mapped) {
+    std::lock_guard lock(mutex_);
+    if (mapped != mapped_) return nullptr;
+    mapped_ = 0;
+    return std::exchange(data_, nullptr);
+  }
+  void Give(uint8_t* data, size_t mapped) {
+    std::unique_lock lock(mutex_);
+    uint8_t* old = std::exchange(data_, data);
+    const size_t oldMapped = std::exchange(mapped_, mapped);
+    lock.unlock();
+    if (old) munmap(old, oldMapped);
+  }
+
+ private:
+  std::mutex mutex_;
+  uint8_t* data_ = nullptr;
+  size_t mapped_ = 0;
+};
+
+// Never destroyed: buffers in static objects may be released after other statics are gone.
+TSpareMapping& Spare() {
+  static auto* spare = new TSpareMapping;
+  return *spare;
 }
 
 }  // namespace
@@ -88,7 +122,7 @@ TPixelBuffer::~TPixelBuffer() { Release(); }
 
 void TPixelBuffer::Release() noexcept {
   if (mapped_ != 0)
-    munmap(data_, mapped_);
+    Spare().Give(data_, mapped_);
   else
     std::free(data_);
   data_ = nullptr;
@@ -103,7 +137,9 @@ void TPixelBuffer::Allocate(size_t size) {
   size_t mapped = 0;
   uint8_t* p = nullptr;
   if (size >= kHugePage) {
-    p = MapHuge(size, mapped);
+    mapped = RoundToHugePages(size);
+    p = Spare().Take(mapped);
+    if (p == nullptr) p = MapHuge(mapped);
   } else {
     p = static_cast<uint8_t*>(std::malloc(size));
     if (p == nullptr) throw std::bad_alloc();

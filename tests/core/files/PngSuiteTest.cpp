@@ -1,5 +1,8 @@
 // PngSuite: every valid file decodes to the pixels its JSON lists, composited over
-// white with the decoder's formula; every corrupt (x*) file is refused.
+// white with the decoder's formula; every corrupt (x*) file is refused. Also what the
+// decoder checks of the compressed picture.
+#include <zlib.h>
+
 #include <cmath>
 
 #include "TestFiles.h"
@@ -64,6 +67,42 @@ TEST_P(PngSuite, DecodesToTheListedPixelsOrRefusesCorruptFiles) {
       ASSERT_LE(std::abs(GreenOf(got) - want[1]), tolerance) << "at " << x << ", " << y;
       ASSERT_LE(std::abs(BlueOf(got) - want[2]), tolerance) << "at " << x << ", " << y;
     }
+}
+
+// The offset and length of the data of the file's last IDAT chunk.
+std::pair<size_t, size_t> LastImageData(const std::vector<uint8_t>& png) {
+  std::pair<size_t, size_t> last{0, 0};
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const size_t n =
+        size_t(png[at]) << 24 | size_t(png[at + 1]) << 16 | size_t(png[at + 2]) << 8 | png[at + 3];
+    if (std::equal(png.begin() + long(at) + 4, png.begin() + long(at) + 8, "IDAT")) {
+      last = {at + 8, n};
+    }
+    at += 12 + n;
+  }
+  return last;
+}
+
+// Every compressed byte is covered by its chunk's CRC, which is checked; zlib's checksum
+// of the inflated rows is not (it costs more than the rest of the checks together).
+TEST(PngChecks, ChunkCrcIsCheckedAndZlibChecksumIsNot) {
+  TBitmap noisy(37, 23, TPixelFormat::pf24bit);
+  for (int y = 0; y < noisy.Height(); ++y)
+    for (int x = 0; x < noisy.Width(); ++x)
+      noisy.SetValue(x, y, MakeColor(uint8_t(x * 7), uint8_t(y * 11), uint8_t(x * y)));
+  const std::vector<uint8_t> good = EncodePng(noisy);
+  const auto [data, n] = LastImageData(good);
+  ASSERT_GT(n, 4u);
+
+  std::vector<uint8_t> staleCrc = good;
+  staleCrc[data + n / 2] ^= 0x10;
+  EXPECT_THROW(DecodePng(staleCrc), std::runtime_error);
+
+  std::vector<uint8_t> wrongAdler = good;
+  wrongAdler[data + n - 1] ^= 0x10;
+  const uLong crc = crc32(0, wrongAdler.data() + data - 4, uInt(n + 4));
+  for (int i = 0; i < 4; ++i) wrongAdler[data + n + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+  EXPECT_EQ(DecodePng(wrongAdler), noisy);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PngSuite,

@@ -57,6 +57,23 @@ TEST(Bitmap, LargeBitmapsAreHugePageAlignedAndCopyExactly) {
   EXPECT_FALSE(moved == big);
 }
 
+// The memory of a large buffer given back serves the next one of the same size, and a
+// bitmap made there is as white as a fresh one.
+TEST(Bitmap, LargeMemoryGivenBackIsReusedAndFilledAgain) {
+  const uint8_t* first = nullptr;
+  {
+    TBitmap dark = TBitmap::Uninitialized(1500, 1000, TPixelFormat::pf24bit);
+    std::memset(dark.Bits(), 0, dark.ByteSize());
+    first = dark.Bits();
+  }
+  TBitmap next(1500, 1000, TPixelFormat::pf24bit);
+  EXPECT_EQ(next.Bits(), first);
+  EXPECT_EQ(next.ColorAt(1499, 999), MakeColor(255, 255, 255));
+  EXPECT_EQ(next.ColorAt(0, 0), MakeColor(255, 255, 255));
+  TBitmap other = TBitmap::Uninitialized(1500, 1000, TPixelFormat::pf24bit);  // none spare
+  EXPECT_NE(other.Bits(), next.Bits());
+}
+
 TEST(Bitmap, RefusesHugeAndNegativeSizes) {
   TBitmap b;
   EXPECT_THROW(b.Reset(-1, 4, TPixelFormat::pf24bit), std::invalid_argument);
