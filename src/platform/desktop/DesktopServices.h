@@ -1,5 +1,6 @@
 // DesktopServices: every window-system service that the capture, picker, hotkey and
-// frame code use. The X11 implementation lives in x11/; tests use a scripted fake.
+// frame code use. The X11 implementation lives in x11/, the one for Wayland sessions
+// (screen through the desktop's screenshot portal) in portal/; tests use a scripted fake.
 #pragma once
 
 #include <cstdint>
