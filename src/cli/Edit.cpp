@@ -41,10 +41,10 @@ size_t Choice(const std::string& text, std::initializer_list<std::string_view> w
 }
 
 // The resize dialog's Replace: Lanczos3 with support 3 into a new width x height.
+// The image is the source itself (Resample turns it to 24 bits): it is replaced anyway.
 void Resize(TBitmap& image, int width, int height) {
-  TBitmap source = image;
   TBitmap target = TBitmap::Uninitialized(width, height, TPixelFormat::pf24bit);
-  Resample(source, target, Lanczos3Filter, kLanczos3Support);
+  Resample(image, target, Lanczos3Filter, kLanczos3Support);
   image = std::move(target);
 }
 

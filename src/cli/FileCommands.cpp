@@ -6,10 +6,18 @@
 
 namespace quorv::cli {
 
-TBitmap OpenImageArgument(const std::string& name) {
+namespace {
+
+void CheckInputExtension(const std::string& name) {
   if (FormatOfExtension(UpperExtension(name)) == TImageFormat::None)
     throw std::runtime_error("cannot open image file \"" + name +
                              "\": unknown extension; images are read from " + kSupportedExtensions);
+}
+
+}  // namespace
+
+TBitmap OpenImageArgument(const std::string& name) {
+  CheckInputExtension(name);
   return LoadImageFile(name);
 }
 
@@ -21,9 +29,9 @@ int RunConvert(std::span<const std::string> args) {
 
 int RunInfo(std::span<const std::string> args) {
   if (args.size() != 1) throw TUsageError("info takes one file");
-  const TBitmap bmp = OpenImageArgument(args[0]);
-  std::printf("%d %d %d %zu\n", bmp.Width(), bmp.Height(), BitsPerPixel(bmp.PixelFormat()),
-              IsIndexed(bmp.PixelFormat()) ? bmp.Palette().size() : size_t(0));
+  CheckInputExtension(args[0]);
+  const TImageInfo info = ReadImageFileInfo(args[0]);
+  std::printf("%d %d %d %zu\n", info.width, info.height, info.bits, info.paletteEntries);
   return 0;
 }
 

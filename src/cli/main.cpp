@@ -20,7 +20,8 @@ struct TCommand {
 // One row per subcommand.
 constexpr TCommand kCommands[] = {
     {"convert", RunConvert, "convert IN OUT   decode IN and write OUT, formats by extension"},
-    {"info", RunInfo, "info FILE        print WIDTH HEIGHT BITS PALETTE_ENTRIES"},
+    {"info", RunInfo,
+     "info FILE        print WIDTH HEIGHT BITS PALETTE_ENTRIES, read from the headers"},
     {"edit", RunEdit,
      "edit IN OUT OP...  apply the operations to IN left to right and write OUT; OP is one of\n"
      "    resize W H | scale PCT | rotate left|right | flip vertical|horizontal |\n"

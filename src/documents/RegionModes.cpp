@@ -11,7 +11,7 @@
 
 #include "documents/ChildUnit.h"
 #include "imageops/Mosaic.h"
-#include "platform/graphics/Canvas.h"
+#include "imageops/RegionCut.h"
 #include "shell/Dialogs.h"
 
 namespace {
@@ -108,10 +108,7 @@ void TChildForm::FinishDrag(int X, int Y) {
 }
 
 void TChildForm::CreateCutBmp() {
-  // A new bitmap is white, so whatever lies outside the image stays white.
-  quorv::TBitmap cut(OX - SX, OY - SY, quorv::TPixelFormat::pfDevice);
-  quorv::BitBlt(cut, 0, 0, cut.Width(), cut.Height(), Image1->Bitmap(), SX, SY);
-  emit openAsNew(cut);
+  emit openAsNew(quorv::CutRegion(Image1->Bitmap(), SX, SY, OX - SX, OY - SY));
 }
 
 void TChildForm::CreateMosaic() {

@@ -4,14 +4,17 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace quorv {
 
@@ -144,31 +147,50 @@ int CreateNamed(int dirFd, const fs::path& dir, std::string& name) {
   }
 }
 
-void WriteAll(int fd, std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+using TPieces = std::span<const std::span<const uint8_t>>;
+
+// Writes the pieces in order, as many at a time as the system takes.
+void WriteAll(int fd, TPieces pieces) {
+  std::vector<iovec> io;
+  io.reserve(pieces.size());
+  for (std::span<const uint8_t> p : pieces)
+    if (!p.empty()) io.push_back(iovec{const_cast<uint8_t*>(p.data()), p.size()});
+  const size_t most = size_t(std::max(1L, ::sysconf(_SC_IOV_MAX)));
+  for (size_t first = 0; first < io.size();) {
+    const ssize_t n = ::writev(fd, io.data() + first, int(std::min(most, io.size() - first)));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw SystemError("cannot write", errno);
-    done += size_t(n);
+    if (n == 0) throw std::runtime_error("cannot write: nothing was written");
+    // Past the pieces written whole, then into the one written in part.
+    size_t done = size_t(n);
+    while (first < io.size() && done >= io[first].iov_len) done -= io[first++].iov_len;
+    if (done > 0) {
+      io[first].iov_base = static_cast<uint8_t*>(io[first].iov_base) + done;
+      io[first].iov_len -= done;
+    }
   }
 }
 
 // Gives the new file the old one's owner (where allowed) and permission bits, then its
 // contents, on the disk.
-void FillFile(int fd, const struct stat* old, std::span<const uint8_t> bytes) {
+void FillFile(int fd, const struct stat* old, TPieces pieces) {
   if (old) {
     if (::fchown(fd, old->st_uid, old->st_gid) != 0 && errno != EPERM)
       throw SystemError("cannot set the owner", errno);
     if (::fchmod(fd, old->st_mode & 07777) != 0) throw SystemError("cannot set permissions", errno);
   }
-  WriteAll(fd, bytes);
+  WriteAll(fd, pieces);
   if (::fsync(fd) != 0) throw SystemError("cannot write", errno);
 }
 
 }  // namespace
 
 void WriteFileAtomically(const fs::path& fileName, std::span<const uint8_t> bytes) {
+  const std::span<const uint8_t> whole[] = {bytes};
+  WriteFileAtomically(fileName, whole);
+}
+
+void WriteFileAtomically(const fs::path& fileName, TPieces pieces) {
   const fs::path target = FollowLinks(fileName);
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -187,13 +209,13 @@ void WriteFileAtomically(const fs::path& fileName, std::span<const uint8_t> byte
   TFd file(::openat(dirFd.fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
   if (file.fd >= 0) {
     ::flock(file.fd, LOCK_EX);
-    FillFile(file.fd, exists ? &old : nullptr, bytes);
+    FillFile(file.fd, exists ? &old : nullptr, pieces);
     if (!LinkUnnamed(dirFd.fd, file.fd, temp)) file.Close();  // then as below, by name
   }
   if (file.fd < 0) {
     file.fd = CreateNamed(dirFd.fd, dir, temp);
     try {
-      FillFile(file.fd, exists ? &old : nullptr, bytes);
+      FillFile(file.fd, exists ? &old : nullptr, pieces);
     } catch (...) {
       ::unlinkat(dirFd.fd, temp.c_str(), 0);
       throw;

@@ -24,5 +24,8 @@ namespace quorv {
 
 // Throws std::runtime_error saying what failed; the target is then as it was.
 void WriteFileAtomically(const std::filesystem::path& fileName, std::span<const uint8_t> bytes);
+// The same for a file given as pieces, written one after the other.
+void WriteFileAtomically(const std::filesystem::path& fileName,
+                         std::span<const std::span<const uint8_t>> pieces);
 
 }  // namespace quorv

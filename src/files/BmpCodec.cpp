@@ -198,10 +198,17 @@ TBitmap DecodeMasked(const TReader& r, const THeader& h, size_t rowBytes) {
   return out;
 }
 
+size_t RowBytes(const THeader& h) { return (size_t(h.width) * size_t(h.bits) + 31) / 32 * 4; }
+
+// The pixel data must be present before anything is allocated for it.
+void CheckPixelData(const THeader& h, uint64_t fileBytes) {
+  const uint64_t bytes = uint64_t(RowBytes(h)) * uint64_t(h.height);
+  if (h.pixelOffset > fileBytes || bytes > fileBytes - h.pixelOffset) Fail("the file is truncated");
+}
+
 TBitmap DecodeUncompressed(const TReader& r, const THeader& h) {
-  const size_t rowBytes = (size_t(h.width) * size_t(h.bits) + 31) / 32 * 4;
-  // The pixel data must be present before anything is allocated for it.
-  r.At(h.pixelOffset, rowBytes * size_t(h.height));
+  const size_t rowBytes = RowBytes(h);
+  CheckPixelData(h, r.Size());
   if (h.bits == 16 || h.bits == 32) return DecodeMasked(r, h, rowBytes);
   const TPixelFormat pf = h.bits == 1    ? TPixelFormat::pf1bit
                           : h.bits == 8  ? TPixelFormat::pf8bit
@@ -227,6 +234,8 @@ TBitmap DecodeUncompressed(const TReader& r, const THeader& h) {
 // A delta code of RLE data skips at most 255 rows and 255 columns in 4 bytes; a bitmap
 // larger than that many pixels per byte is not what its data describes.
 constexpr double kMaxRlePixelsPerByte = 255 * 256 / 4;
+
+bool IsRle(const THeader& h) { return h.compression == kRle8 || h.compression == kRle4; }
 
 // RLE8 / RLE4. Pixels the data skips keep index 0; runs past the row end are cut;
 // the decoding ends at the end-of-bitmap code, at the last row or where the data ends.
@@ -269,57 +278,103 @@ TBitmap DecodeRle(const TReader& r, const THeader& h) {
   return out;
 }
 
-void Put16(std::vector<uint8_t>& o, size_t at, uint32_t v) {
-  o[at] = uint8_t(v), o[at + 1] = uint8_t(v >> 8);
+void Put16(uint8_t* o, uint32_t v) { o[0] = uint8_t(v), o[1] = uint8_t(v >> 8); }
+void Put32(uint8_t* o, uint32_t v) { Put16(o, v), Put16(o + 2, v >> 16); }
+
+// The palette a file of the bitmap carries: none for direct colour; for indexes, at most
+// as many entries as they can address and at least one.
+std::vector<TRGBQuad> FilePalette(const TBitmap& bmp) {
+  if (!IsIndexed(bmp.PixelFormat())) return {};
+  const size_t most = size_t(1) << BitsPerPixel(bmp.PixelFormat());
+  std::vector<TRGBQuad> palette(bmp.Palette().begin(),
+                                bmp.Palette().begin() + std::min(bmp.Palette().size(), most));
+  if (palette.empty()) palette.push_back(TRGBQuad{});  // indexes without colours read as black
+  return palette;
 }
-void Put32(std::vector<uint8_t>& o, size_t at, uint32_t v) {
-  Put16(o, at, v), Put16(o, at + 2, v >> 16);
-}
+
+constexpr size_t kHeaderBytes = 14 + 40;
 
 }  // namespace
 
 TBitmap DecodeBmp(std::span<const uint8_t> data) {
   const TReader r(data);
   const THeader h = ReadHeader(r);
-  if (h.compression == kRle8 || h.compression == kRle4) return DecodeRle(r, h);
+  if (IsRle(h)) return DecodeRle(r, h);
   return DecodeUncompressed(r, h);
 }
 
-std::vector<uint8_t> EncodeBmp(const TBitmap& bmp) {
-  const TPixelFormat pf = bmp.PixelFormat();
-  const int bits = BitsPerPixel(pf);
-  std::vector<TRGBQuad> palette;
-  if (IsIndexed(pf)) {
-    palette = bmp.Palette();
-    if (palette.size() > (size_t(1) << bits)) palette.resize(size_t(1) << bits);
-    if (palette.empty()) palette.push_back(TRGBQuad{});  // indexes without colours read as black
-  }
+std::optional<TBmpRows> BmpRowsInPlace(std::span<const uint8_t> head, uint64_t fileBytes) {
+  const THeader h = ReadHeader(TReader(head));
+  if (IsRle(h) || (h.bits != 1 && h.bits != 4 && h.bits != 8 && h.bits != 24)) return std::nullopt;
+  CheckPixelData(h, fileBytes);
+  const TPixelFormat pf = h.bits == 1   ? TPixelFormat::pf1bit
+                          : h.bits == 4 ? TPixelFormat::pf4bit
+                          : h.bits == 8 ? TPixelFormat::pf8bit
+                                        : TPixelFormat::pf24bit;
+  TBmpRows rows{TBitmap::Uninitialized(h.width, h.height, pf), h.pixelOffset, h.topDown};
+  rows.bitmap.Palette() = h.palette;
+  return rows;
+}
+
+TImageInfo BmpInfo(std::span<const uint8_t> head, uint64_t fileBytes) {
+  const THeader h = ReadHeader(TReader(head));
+  if (IsRle(h))
+    CheckImageData(h.width, h.height, size_t(fileBytes), kMaxRlePixelsPerByte);
+  else
+    CheckPixelData(h, fileBytes);
+  // 2 bits arrive as 4, 16 as 24.
+  const int bits = h.bits == 2 ? 4 : h.bits == 16 ? 24 : h.bits;
+  return TImageInfo{h.width, h.height, bits, bits <= 8 ? h.palette.size() : 0};
+}
+
+TBmpFile BmpFile(const TBitmap& bmp) {
+  const int bits = BitsPerPixel(bmp.PixelFormat());
+  const std::vector<TRGBQuad> palette = FilePalette(bmp);
   const size_t rowBytes = bmp.Stride();
-  const size_t offset = 14 + 40 + palette.size() * 4;
+  const size_t offset = kHeaderBytes + palette.size() * 4;
   const size_t imageBytes = rowBytes * size_t(bmp.Height());
   if (offset + imageBytes > UINT32_MAX) throw std::runtime_error("image too large for a BMP file");
-  std::vector<uint8_t> o(offset + imageBytes);
+  TBmpFile file;
+  file.head.assign(offset, 0);
+  uint8_t* o = file.head.data();
   o[0] = 'B', o[1] = 'M';
-  Put32(o, 2, uint32_t(o.size()));
-  Put32(o, 10, uint32_t(offset));
-  Put32(o, 14, 40);
-  Put32(o, 18, uint32_t(bmp.Width()));
-  Put32(o, 22, uint32_t(bmp.Height()));
-  Put16(o, 26, 1);
-  Put16(o, 28, uint32_t(bits));
-  Put32(o, 34, uint32_t(imageBytes));
-  Put32(o, 46, uint32_t(palette.size()));
+  Put32(o + 2, uint32_t(offset + imageBytes));
+  Put32(o + 10, uint32_t(offset));
+  Put32(o + 14, 40);
+  Put32(o + 18, uint32_t(bmp.Width()));
+  Put32(o + 22, uint32_t(bmp.Height()));
+  Put16(o + 26, 1);
+  Put16(o + 28, uint32_t(bits));
+  Put32(o + 34, uint32_t(imageBytes));
+  Put32(o + 46, uint32_t(palette.size()));
   for (size_t i = 0; i < palette.size(); ++i) {
-    uint8_t* q = o.data() + 54 + i * 4;
+    uint8_t* q = o + kHeaderBytes + i * 4;
     q[0] = palette[i].b, q[1] = palette[i].g, q[2] = palette[i].r, q[3] = 0;
   }
-  for (int y = 0; y < bmp.Height(); ++y) {
-    uint8_t* row = o.data() + offset + size_t(bmp.Height() - 1 - y) * rowBytes;
-    std::memcpy(row, bmp.ScanLine(y), rowBytes);
-    if (bits == 32)
-      for (size_t x = 3; x < rowBytes; x += 4) row[x] = 0;
+  file.pieces.reserve(size_t(bmp.Height()) + 1);
+  file.pieces.emplace_back(file.head);
+  // 32-bit rows go through a copy whose fourth bytes are 0; all others are the file's rows.
+  if (bits == 32) file.rows.Allocate(imageBytes);
+  for (int y = bmp.Height() - 1; y >= 0; --y) {
+    const uint8_t* row = bmp.ScanLine(y);
+    if (bits == 32) {
+      uint8_t* copy = file.rows.data() + size_t(bmp.Height() - 1 - y) * rowBytes;
+      std::memcpy(copy, row, rowBytes);
+      for (size_t x = 3; x < rowBytes; x += 4) copy[x] = 0;
+      row = copy;
+    }
+    file.pieces.emplace_back(row, rowBytes);
   }
-  return o;
+  return file;
+}
+
+std::vector<uint8_t> EncodeBmp(const TBitmap& bmp) {
+  const TBmpFile file = BmpFile(bmp);
+  std::vector<uint8_t> out;
+  out.reserve(file.head.size() + bmp.Stride() * size_t(bmp.Height()));
+  for (std::span<const uint8_t> piece : file.pieces)
+    out.insert(out.end(), piece.begin(), piece.end());
+  return out;
 }
 
 }  // namespace quorv

@@ -14,11 +14,6 @@
 namespace quorv {
 namespace {
 
-// Most pixels a byte of the file can stand for: an LZW code of at least 3 bits stands
-// for at most 4096 pixels. The logical screen is bounded by it too, so that a few bytes
-// cannot ask for a huge empty screen.
-constexpr double kMaxPixelsPerByte = 4096 * 8 / 3.0;
-
 [[noreturn]] void Fail(const std::string& what) {
   throw std::runtime_error("invalid GIF data: " + what);
 }
@@ -79,7 +74,7 @@ void DrawImage(GifFileType* gif, TBitmap& out, int transparent, const ColorMapOb
                size_t fileBytes) {
   const GifImageDesc& d = gif->Image;
   if (d.Width <= 0 || d.Height <= 0) return;
-  CheckImageData(d.Width, d.Height, fileBytes, kMaxPixelsPerByte);
+  CheckImageData(d.Width, d.Height, fileBytes, kMaxGifPixelsPerByte);
   std::vector<GifPixelType> line(size_t(d.Width));
   static constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
   const int passes = d.Interlace ? 4 : 1;
@@ -104,7 +99,7 @@ TBitmap DecodeGif(std::span<const uint8_t> data) {
   int err = 0;
   std::unique_ptr<GifFileType, TCloseDecoder> gif(DGifOpen(&in, ReadBytes, &err));
   if (!gif) Fail(ErrorText(err));
-  CheckImageData(gif->SWidth, gif->SHeight, data.size(), kMaxPixelsPerByte);
+  CheckImageData(gif->SWidth, gif->SHeight, data.size(), kMaxGifPixelsPerByte);
   int transparent = -1;
   for (;;) {
     GifRecordType type;

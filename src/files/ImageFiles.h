@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/AtomicFile.h"
+#include "files/ImageInfo.h"
 #include "platform/graphics/Bitmap.h"
 
 namespace quorv {
@@ -42,6 +43,10 @@ std::vector<uint8_t> EncodeImage(const TBitmap& bmp, std::string_view extension)
 // empty bitmap without reading anything. Failures throw std::runtime_error whose
 // message names the file and what failed.
 TBitmap LoadImageFile(const std::filesystem::path& fileName);
+
+// What LoadImageFile would open, from the file's headers alone (ReadImageInfo); an
+// extension of no format gives an empty TImageInfo. Failures throw as LoadImageFile's do.
+TImageInfo ReadImageFileInfo(const std::filesystem::path& fileName);
 
 // Encodes and writes the file whole or not at all (WriteFileAtomically). On any failure
 // nothing is written and the old file stays as it was; the error names the file and what

@@ -24,12 +24,6 @@ constexpr unsigned kMaxScans = 1000;
 // Working memory libjpeg may use beyond the output rows (whole-image coefficient
 // buffers of progressive files).
 constexpr long kMaxWorkingMemory = 1L << 30;
-// Most pixels a byte of the file can stand for. Huffman coding spends at least one bit
-// on every 8 x 8 block of the full-resolution component (its DC code). Arithmetic coding
-// has no such floor (and may drop the zero bytes at the end of a scan, so a cut scan
-// cannot be told from a whole one); the bound for it is a generous one.
-constexpr double kMaxPixelsPerByteHuffman = 64 * 8;
-constexpr double kMaxPixelsPerByteArithmetic = 4096;
 
 // libjpeg reports fatal errors through error_exit, which must not return: it jumps
 // back to the caller's setjmp with the message kept.
@@ -108,8 +102,9 @@ class TDecoder {
     cinfo_.progress = &progress_;
     jpeg_mem_src(&cinfo_, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&cinfo_, TRUE);
-    CheckImageData(cinfo_.image_width, cinfo_.image_height, data.size(),
-                   cinfo_.arith_code ? kMaxPixelsPerByteArithmetic : kMaxPixelsPerByteHuffman);
+    CheckImageData(
+        cinfo_.image_width, cinfo_.image_height, data.size(),
+        cinfo_.arith_code ? kMaxJpegPixelsPerByteArithmetic : kMaxJpegPixelsPerByteHuffman);
     const bool cmyk = cinfo_.jpeg_color_space == JCS_CMYK || cinfo_.jpeg_color_space == JCS_YCCK;
     cinfo_.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
     jpeg_start_decompress(&cinfo_);

@@ -20,10 +20,9 @@ namespace {
 constexpr int kCompressionLevel = 6;
 constexpr int kFilters = PNG_FILTER_SUB;
 
-// Limits of the decoder. Deflate turns one byte into at most 1032, so a file describes
-// at most 8256 bits of pixels per byte. Chunks other than the picture's own are skipped
-// unread; libpng's caps on stored chunks and on one chunk's memory back that up.
-constexpr double kMaxPixelBitsPerByte = 1032 * 8;
+// Limits of the decoder besides kMaxPngPixelBitsPerByte. Chunks other than the picture's
+// own are skipped unread; libpng's caps on stored chunks and on one chunk's memory back
+// that up.
 constexpr png_uint_32 kMaxStoredChunks = 128;
 constexpr png_alloc_size_t kMaxChunkMemory = 1 << 20;
 // Once every row is in, libpng reads on to the end of the compressed stream; what follows
@@ -102,7 +101,7 @@ class TDecoder {
     const int colorType = png_get_color_type(png_, info_);
     const int depth = png_get_bit_depth(png_, info_);
     CheckImageData(w, h, io_.in.size(),
-                   kMaxPixelBitsPerByte / (depth * png_get_channels(png_, info_)));
+                   kMaxPngPixelBitsPerByte / (depth * png_get_channels(png_, info_)));
     const bool indexed =
         colorType == PNG_COLOR_TYPE_PALETTE && !png_get_valid(png_, info_, PNG_INFO_tRNS);
     if (indexed) {

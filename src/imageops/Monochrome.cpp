@@ -81,6 +81,60 @@ TBitmap SplitOfDirect(const TBitmap& src, int threshold) {
   return out;
 }
 
+// Error diffusion from the green channel, row by row: errors only travel right and
+// down, so two rows of accumulators hold all that is still to come, this row's and
+// the next one's.
+class TDiffusion {
+ public:
+  explicit TDiffusion(size_t width) : current_(width + 1, 0), next_(width + 1, 0) {}
+
+  // One row: green(x) is the pixel's green value, put(x, white) takes its result;
+  // below says whether a row follows.
+  template <class Green, class Put>
+  void Row(bool below, const Green& green, const Put& put) {
+    const size_t n = current_.size() - 1;
+    int32_t fromLeft = 0;
+    for (size_t x = 0; x < n; ++x) {
+      const int32_t v = int32_t(green(x)) + (current_[x] + fromLeft) / 8;
+      const bool white = v >= 128;
+      put(x, white);
+      const int32_t e = v - (white ? 255 : 0);
+      fromLeft = 3 * e;
+      if (below) {
+        next_[x] += 3 * e;
+        next_[x + 1] += 2 * e;  // past the last pixel this lands in a spare slot
+      }
+    }
+    std::swap(current_, next_);
+    std::fill(next_.begin(), next_.end(), 0);
+  }
+
+ private:
+  std::vector<int32_t> current_, next_;
+};
+
+// The dithering of a direct-colour image straight into a new 1-bit black-and-white
+// image: the pixels DitherPixels makes white are the set bits.
+template <size_t Step>
+TBitmap DitherOfDirect(const TBitmap& src) {
+  const int w = src.Width(), h = src.Height();
+  TBitmap out = TBitmap::Uninitialized(w, h, TPixelFormat::pf1bit);
+  out.Palette() = {TRGBQuad{0, 0, 0, 0}, TRGBQuad{255, 255, 255, 0}};
+  TDiffusion diffusion{size_t(w)};
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* p = src.ScanLine(y);
+    uint8_t* o = out.ScanLine(y);
+    unsigned bits = 0;
+    diffusion.Row(
+        y + 1 < h, [p](size_t x) { return p[x * Step + 1]; },
+        [&](size_t x, bool white) {
+          bits |= unsigned(white) << (7 - (x & 7));
+          if ((x & 7) == 7 || x + 1 == size_t(w)) o[x >> 3] = uint8_t(bits), bits = 0;
+        });
+  }
+  return out;
+}
+
 int ThresholdOf(TMonoCommand command) {
   switch (command) {
     case TMonoCommand::OcrDark:
@@ -103,27 +157,12 @@ void GrayscalePixels(TNkDIB& dib, int left, int top, int right, int bottom) {
 
 void DitherPixels(TNkDIB& dib, int left, int top, int right, int bottom) {
   if (!CheckPixelRect(dib, left, top, right, bottom, "DitherPixels")) return;
-  // Errors only travel right and down, so two rows of accumulators hold all
-  // that is still to come: this row's and the next one's.
-  const size_t n = size_t(right - left) + 1;
-  std::vector<int32_t> current(n + 1, 0), next(n + 1, 0);
+  TDiffusion diffusion(size_t(right - left) + 1);
   for (int y = top; y <= bottom; ++y) {
     uint8_t* p = dib.Bitmap().ScanLine(y) + size_t(left) * 3;
-    const bool below = y < bottom;
-    int32_t fromLeft = 0;
-    for (size_t x = 0; x < n; ++x, p += 3) {
-      const int32_t v = p[1] + (current[x] + fromLeft) / 8;
-      const int32_t level = v >= 128 ? 255 : 0;
-      p[0] = p[1] = p[2] = uint8_t(level);
-      const int32_t e = v - level;
-      fromLeft = 3 * e;
-      if (below) {
-        next[x] += 3 * e;
-        next[x + 1] += 2 * e;  // past the last pixel this lands in a spare slot
-      }
-    }
-    std::swap(current, next);
-    std::fill(next.begin(), next.end(), 0);
+    diffusion.Row(
+        y < bottom, [p](size_t x) { return p[x * 3 + 1]; },
+        [p](size_t x, bool white) { p[x * 3] = p[x * 3 + 1] = p[x * 3 + 2] = white ? 255 : 0; });
   }
 }
 
@@ -156,6 +195,11 @@ void ApplyMonochrome(TBitmap& image, TMonoCommand command) {
   }
   if (!IsIndexed(image.PixelFormat()) && threshold >= 0) {
     image = SplitOfDirect(image, threshold);
+    return;
+  }
+  if (!IsIndexed(image.PixelFormat()) && command == TMonoCommand::Dither) {
+    image = image.PixelFormat() == TPixelFormat::pf24bit ? DitherOfDirect<3>(image)
+                                                         : DitherOfDirect<4>(image);
     return;
   }
   TNkDIB dib(image);

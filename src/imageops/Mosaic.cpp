@@ -37,9 +37,7 @@ void PixelatePatch(TNkDIB& patch, int blockSize) {
 
 void MosaicRegion(TBitmap& image, int x, int y, int width, int height, TMosaicKind kind) {
   TNkDIB dib;
-  TBitmap& patch = dib.Bitmap();
-  patch.Reset(width, height, TPixelFormat::pf24bit);
-  BitBlt(patch, 0, 0, width, height, image, x, y);
+  dib.Bitmap() = CopyOfRect(image, x, y, width, height, TPixelFormat::pf24bit);
   switch (kind) {
     case TMosaicKind::Rough:
       BlurPatch(dib);

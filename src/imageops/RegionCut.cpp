@@ -5,9 +5,7 @@
 namespace quorv {
 
 TBitmap CutRegion(const TBitmap& image, int x, int y, int width, int height) {
-  TBitmap cut(width, height, TPixelFormat::pfDevice);
-  BitBlt(cut, 0, 0, width, height, image, x, y);
-  return cut;
+  return CopyOfRect(image, x, y, width, height, TPixelFormat::pfDevice);
 }
 
 }  // namespace quorv

@@ -49,7 +49,12 @@ expect 0 '127 64 4 12' -- info "$bmp/pal4.bmp"
 expect 0 '127 64 32 0' -- info "$bmp/rgb32.bmp"
 expect 1 '' -- info "$tmp/missing.png"
 expect 1 '' -- info "$tmp/junk.png"
-expect 1 '' -- info "$png/xcsn0g01.png"
+# info reads the headers only: damaged headers are refused, damaged picture data is not
+# looked at (opening the file refuses it).
+expect 1 '' -- info "$png/xhdn0g08.png"
+expect 1 '' -- info "$png/xs1n0g01.png"
+expect 0 '32 32 24 0' -- info "$png/xcsn0g01.png"
+expect 1 '' -- convert "$png/xcsn0g01.png" "$tmp/x.bmp"
 expect 1 '' -- info "$tmp/file.jpeg"
 # Conversions by extension, through the very encoders Save uses.
 expect 0 '' -- convert "$bmp/pal4.bmp" "$tmp/a.BMP"
@@ -68,10 +73,16 @@ expect 1 '' -- convert "$bmp/rgb24.bmp" "$tmp/no-such-dir/f.png"
 cp "$tmp/a.BMP" "$tmp/keep.png"
 expect 1 '' -- convert "$tmp/junk.png" "$tmp/keep.png"
 cmp -s "$tmp/a.BMP" "$tmp/keep.png" || { echo "FAIL: keep.png changed"; failures=$((failures + 1)); }
-# Hostile small files are refused (in the sanitizer build too).
+# Hostile small files are refused (in the sanitizer build too); info refuses those whose
+# headers claim more than the file can hold.
 for f in "$hostile"/*.png "$hostile"/*.gif "$hostile"/*.bmp "$hostile"/*.jpg; do
-  expect 1 '' -- info "$f"
+  expect 1 '' -- convert "$f" "$tmp/hostile.bmp"
+  case $(basename "$f") in
+    png-extra-compressed-data.png | jpeg-arith-cut.jpg) ;;
+    *) expect 1 '' -- info "$f" ;;
+  esac
 done
+[ -e "$tmp/hostile.bmp" ] && { echo "FAIL: hostile.bmp was written"; failures=$((failures + 1)); }
 
 if [ "$failures" != 0 ]; then
   echo "$failures failure(s)"

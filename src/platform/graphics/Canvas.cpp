@@ -81,6 +81,29 @@ void BitBlt(TBitmap& dst, int dx, int dy, int w, int h, const TBitmap& src, int 
   for (int y = y0; y < y1; ++y) CopyRowAsColors(src, sx + x0, sy + y, dst, dx + x0, dy + y, cw);
 }
 
+TBitmap CopyOfRect(const TBitmap& src, int sx, int sy, int width, int height, TPixelFormat pf) {
+  TBitmap out = TBitmap::Uninitialized(width, height, pf);
+  if (out.Empty()) return out;
+  // The part that lies inside src, clipped as BitBlt clips it; empty rows when none.
+  using L = int64_t;
+  const L x0 = std::max<L>(0, -L(sx)), y0 = std::max<L>(0, -L(sy));
+  const L x1 = std::max(x0, std::min<L>(width, L(src.Width()) - sx));
+  const L y1 = std::max(y0, std::min<L>(height, L(src.Height()) - sy));
+  const bool inside = x0 < x1 && y0 < y1;
+  const size_t bytes = size_t(BitsPerPixel(pf) / 8), rowBytes = size_t(width) * bytes;
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = out.ScanLine(y);
+    if (!inside || y < y0 || y >= y1) {
+      std::memset(row, 0xFF, rowBytes);
+    } else {
+      std::memset(row, 0xFF, size_t(x0) * bytes);
+      std::memset(row + size_t(x1) * bytes, 0xFF, size_t(width - x1) * bytes);
+    }
+  }
+  if (inside) BitBlt(out, 0, 0, width, height, src, sx, sy);
+  return out;
+}
+
 void ToRgb32(const TBitmap& src, uint8_t* dst, size_t dstStride) {
   const int w = src.Width();
   const TPixelFormat pf = src.PixelFormat();

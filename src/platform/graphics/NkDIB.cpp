@@ -1,5 +1,6 @@
 #include "platform/graphics/NkDIB.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -103,13 +104,18 @@ TBitmap ReduceTo4(const TBitmap& src) {
 
 // 24 -> 1: exactly white becomes index 1, every other colour index 0; palette black, white.
 TBitmap ExactWhite(const TBitmap& src) {
-  TBitmap out(src.Width(), src.Height(), TPixelFormat::pf1bit);
+  const int w = src.Width();
+  TBitmap out = TBitmap::Uninitialized(w, src.Height(), TPixelFormat::pf1bit);
   out.Palette() = {TRGBQuad{0, 0, 0, 0}, TRGBQuad{255, 255, 255, 0}};
   for (int y = 0; y < src.Height(); ++y) {
     const uint8_t* p = src.ScanLine(y);
     uint8_t* o = out.ScanLine(y);
-    for (int x = 0; x < src.Width(); ++x, p += 3)
-      if (p[0] == 255 && p[1] == 255 && p[2] == 255) o[x >> 3] |= uint8_t(0x80u >> (x & 7));
+    for (int x = 0; x < w; x += 8, ++o) {
+      unsigned bits = 0;
+      for (int i = 0; i < std::min(8, w - x); ++i, p += 3)
+        bits |= unsigned(p[0] == 255 && p[1] == 255 && p[2] == 255) << (7 - i);
+      *o = uint8_t(bits);
+    }
   }
   return out;
 }

@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <limits>
+#include <random>
 #include <utility>
 
+#include "core/imageops/TestImages.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 
@@ -129,6 +131,30 @@ TEST(Canvas, BitBltClipsOffsetsAtTheEndsOfTheIntRange) {
   BitBlt(dst, -1, 0, kMax, kMax, src, 0, 1);
   EXPECT_EQ(dst.ColorAt(0, 0), MakeColor(1, 1, 7));
   EXPECT_EQ(dst.ColorAt(2, 2), MakeColor(3, 3, 7));
+}
+
+// CopyOfRect leaves out only the whitening of what it copies: byte for byte the same as
+// BitBlt onto a new white bitmap, for rectangles inside, across and outside the source.
+TEST(Canvas, CopyOfRectIsBitBltOntoWhite) {
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  std::mt19937 rng(83);
+  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (TPixelFormat from : {TPixelFormat::pf24bit, TPixelFormat::pf32bit, TPixelFormat::pfDevice,
+                            TPixelFormat::pf8bit}) {
+    const TBitmap src = testing::RandomBitmap(pick(1, 20), pick(1, 12), from, rng);
+    for (int round = 0; round < 60; ++round) {
+      const int w = pick(0, 25), h = pick(0, 15);
+      int sx = pick(-30, 30), sy = pick(-20, 20);
+      if (round == 0) sx = kMin, sy = kMax;
+      if (round == 1) sx = kMax, sy = kMin;
+      for (TPixelFormat to : {TPixelFormat::pfDevice, TPixelFormat::pf24bit}) {
+        TBitmap expected(w, h, to);
+        BitBlt(expected, 0, 0, w, h, src, sx, sy);
+        EXPECT_TRUE(CopyOfRect(src, sx, sy, w, h, to) == expected)
+            << w << "x" << h << " at " << sx << "," << sy << " from format " << int(from);
+      }
+    }
+  }
 }
 
 TEST(Canvas, ToRgb32ExpandsEveryFormat) {

@@ -191,6 +191,9 @@ TBitmap RefCommand(const TBitmap& image, TMonoCommand command, int threshold) {
   const int r = dib.Width() - 1, b = dib.Height() - 1;
   if (command == TMonoCommand::Grayscale) {
     GrayscalePixels(dib, 0, 0, r, b);
+  } else if (command == TMonoCommand::Dither) {
+    DitherPixels(dib, 0, 0, r, b);
+    dib.SetPixelFormat(TNkPixelFormat::nkPfHalftoneBW);
   } else {
     ThresholdPixels(dib, 0, 0, r, b, threshold);
     dib.SetPixelFormat(TNkPixelFormat::nkPf1Bit);
@@ -204,6 +207,7 @@ TEST(ApplyMonochrome, DirectColourMatchesThePixelRoutines) {
     int threshold;
   };
   const Case cases[] = {{TMonoCommand::Grayscale, 0},
+                        {TMonoCommand::Dither, 0},
                         {TMonoCommand::OcrDark, 220},
                         {TMonoCommand::OcrNormal, 190},
                         {TMonoCommand::OcrLite, 170}};
