@@ -39,7 +39,14 @@ void TCaptureCommands::CaptureWithGrabber(bool activeWindow) {
   QApplication::processEvents();
   frame_.Desktop().Sync();
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  const quorv::TBitmap grabbed = ScreenGrab1.Capture();
+  quorv::TBitmap grabbed;
+  try {
+    grabbed = ScreenGrab1.Capture();
+  } catch (...) {
+    // A failed grab opens nothing: the frame comes back and the error is shown.
+    frame_.RestoreApplication();
+    throw;
+  }
   frame_.NewChildForm(grabbed);
   frame_.RestoreApplication();
 }
@@ -48,6 +55,8 @@ void TCaptureCommands::MenuCaptActiveClick() { CaptureWithGrabber(true); }
 void TCaptureCommands::MenuCaptDesktopClick() { CaptureWithGrabber(false); }
 
 void TCaptureCommands::MenuCaptSelectClick() {
+  // Where windows cannot be found (Wayland), the desktop's own chooser picks the window.
+  if (!frame_.Desktop().FindsWindows()) return CaptureWithGrabber(true);
   DeskTop_->SetCapMode(0);
   DeskTop_->resize(0, 0);
   DeskTop_->show();

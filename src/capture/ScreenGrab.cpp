@@ -18,6 +18,8 @@ TBitmap TScreenGrab::Capture() {
     if (desktop_.DesktopWindow() == 0) return TBitmap();
     return desktop_.GrabScreen(desktop_.DesktopRect());
   }
+  // Where windows cannot be found, the user chooses the window in the desktop's chooser.
+  if (!desktop_.FindsWindows()) return desktop_.GrabChosen();
   const WindowId foreground = desktop_.ForegroundWindow();
   // A maximised window reaches past its display's edges: its display's work area
   // is what it shows (the primary display's, on a single display, as CaptureB).

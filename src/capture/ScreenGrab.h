@@ -17,7 +17,8 @@ class TScreenGrab {
   void SetActiveWindow(bool value) { FActiveWindow = value; }
 
   // The grab of the desktop or of the active window; an empty (0 x 0) bitmap when
-  // no window qualifies.
+  // no window qualifies. Where the desktop finds no windows (FindsWindows false), the
+  // active window's grab is the window or area the user chooses (GrabChosen).
   TBitmap Capture();
   // The grab of the primary display's work area.
   TBitmap CaptureB();

@@ -6,6 +6,7 @@
 #include "capture/ScreenGrab.h"
 #include "cli/Commands.h"
 #include "files/ImageFiles.h"
+#include "platform/desktop/portal/PortalDesktop.h"
 #include "platform/desktop/x11/X11Session.h"
 
 namespace quorv::cli {
@@ -56,8 +57,12 @@ int RunCapture(std::span<const std::string> args) {
                              "\": unknown extension; images are saved as " + kSupportedExtensions);
   const WindowId window = what == "window" ? WindowArgument(rest[1]) : 0;
 
-  X11Session session;
+  X11Session session(SessionDesktop);
   DesktopServices& desktop = session.Desktop();
+  if (what == "window" && !desktop.FindsWindows())
+    throw std::runtime_error(
+        "a window cannot be captured by its id on a Wayland desktop; use capture active to "
+        "choose it in the desktop's chooser");
   if (delay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(delay));
   TBitmap picture;
   if (what == "window") {

@@ -31,7 +31,8 @@ constexpr TCommand kCommands[] = {
     {"capture", RunCapture,
      "capture desktop|active|window ID [--delay SECONDS] OUT\n"
      "    grab the primary display, the active window or the window ID (decimal or 0x…)\n"
-     "    of the X display after SECONDS, as the program's captures do, and write OUT"},
+     "    of the X display after SECONDS, as the program's captures do, and write OUT;\n"
+     "    on Wayland through the desktop's screenshot portal (active: the desktop's chooser)"},
 #endif
 };
 

@@ -4,21 +4,22 @@
 #include <exception>
 #include <memory>
 
-#include "platform/desktop/x11/X11Desktop.h"
+#include "platform/desktop/portal/PortalDesktop.h"
 #include "shell/Application.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/MainUnit.h"
 #include "shell/QtJapanese.h"
 
 int main(int argc, char** argv) {
-  // The program stands on X11 (Wayland desktops run it through XWayland).
+  // The program stands on X11 (Wayland desktops run it through Xwayland, and its
+  // captures go through the desktop's screenshot portal).
   qputenv("QT_QPA_PLATFORM", "xcb");
   TApplication app(argc, argv);
   QApplication::setApplicationName("Quorvane Lite");
   InstallQtJapanese(app);
   std::unique_ptr<quorv::X11Desktop> desktop;
   try {
-    desktop = std::make_unique<quorv::X11Desktop>();
+    desktop = quorv::SessionDesktop();
   } catch (const std::exception& e) {
     QMessageBox::critical(nullptr, "Quorvane Lite", QString::fromUtf8(e.what()));
     return 1;

@@ -1,11 +1,13 @@
 // DesktopServices: every window-system service that the capture, picker, hotkey and
-// frame code use. The X11 implementation lives in x11/; tests use a scripted fake.
+// frame code use. The X11 implementation lives in x11/, the one for Wayland sessions
+// (screen through the desktop's screenshot portal) in portal/; tests use a scripted fake.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 
+#include "platform/desktop/GrabError.h"
 #include "platform/graphics/Bitmap.h"
 
 namespace quorv {
@@ -74,8 +76,18 @@ class DesktopServices : public HotKeyServices {
   virtual int DisplayBitsPerPixel() = 0;
 
   // Copies the screen rectangle into a pfDevice bitmap of its size; parts off the
-  // screen come back black.
+  // screen come back black. Throws TGrabError when the screen cannot be read.
   virtual TBitmap GrabScreen(const TRect& r) = 0;
+
+  // False where other programs' windows cannot be found or read (a Wayland session):
+  // the active or a picked window is then captured by GrabChosen, and the window
+  // picker is not used.
+  virtual bool FindsWindows() { return true; }
+  // The window or area that the user chooses in the desktop's own chooser. Throws
+  // TGrabError when there is no such chooser, the desktop refuses, or the user cancels.
+  virtual TBitmap GrabChosen() {
+    throw TGrabError("このデスクトップには、キャプチャする範囲を選ぶ画面がありません。");
+  }
 
   // Pointer.
   virtual WindowId WindowFromPoint(TPoint p) = 0;

@@ -9,7 +9,7 @@
 
 namespace quorv {
 
-class X11Desktop final : public DesktopServices {
+class X11Desktop : public DesktopServices {
  public:
   // Throws std::runtime_error when the application does not run on X11.
   X11Desktop();

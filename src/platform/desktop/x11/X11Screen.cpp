@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
+#include <string>
 
 #include "platform/desktop/DesktopGeometry.h"
+#include "platform/desktop/GrabError.h"
 #include "platform/desktop/x11/X11Internal.h"
 
 namespace quorv::x11 {
@@ -44,6 +45,54 @@ TBitmap FromImage(XImage* img, const TRect& r, const TRect& on) {
     }
   }
   return dst;
+}
+
+// Records the first X error of the requests made while it lives, in place of the
+// installed handler (Qt's, which drops them). One at a time: X is used from one thread.
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* dpy) : dpy_(dpy) {
+    XSync(dpy_, False);
+    current_ = this;
+    previous_ = XSetErrorHandler(&Record);
+  }
+  ~ErrorTrap() {
+    XSync(dpy_, False);
+    XSetErrorHandler(previous_);
+    current_ = nullptr;
+  }
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+  // The error's name as the server's error database gives it ("BadMatch (invalid
+  // parameter attributes)"), empty when there was none.
+  std::string Error() {
+    XSync(dpy_, False);
+    if (code_ == 0) return {};
+    char text[256] = {};
+    XGetErrorText(dpy_, code_, text, sizeof text);
+    return text;
+  }
+
+ private:
+  static int Record(Display*, XErrorEvent* e) {
+    if (current_ && current_->code_ == 0) current_->code_ = e->error_code;
+    return 0;
+  }
+
+  static inline ErrorTrap* current_ = nullptr;
+  Display* dpy_;
+  XErrorHandler previous_ = nullptr;
+  int code_ = 0;
+};
+
+[[noreturn]] void ThrowUnreadable(const std::string& xError) {
+  std::string message = "画面を読み取れません";
+  if (!xError.empty()) message += " (X のエラー: " + xError + ")";
+  message +=
+      "。Wayland のデスクトップでは、画面はデスクトップのスクリーンショット ポータル "
+      "(xdg-desktop-portal) を通してしか読み取れません。";
+  throw TGrabError(message);
 }
 
 }  // namespace
@@ -128,15 +177,22 @@ XImage* ScreenGrabber::ShmImage(const TRect& on) {
 TBitmap ScreenGrabber::Grab(const TRect& r) {
   const TRect on = IntersectRect(r, tree_.RootRect());
   if (IsRectEmpty(on)) return BlackGrabBitmap(r);
-  if (XImage* img = ShmImage(on)) {
-    TBitmap out = FromImage(img, r, on);
-    img->data = nullptr;  // the segment is kept for the next grab
-    XDestroyImage(img);
-    return out;
+  {
+    // A server that cannot share memory with us refuses it with an error of its own.
+    const ErrorTrap shmTrap(tree_.dpy());
+    if (XImage* img = ShmImage(on)) {
+      TBitmap out = FromImage(img, r, on);
+      img->data = nullptr;  // the segment is kept for the next grab
+      XDestroyImage(img);
+      return out;
+    }
   }
+  // A server may refuse to give out the root's pixels (Xwayland refuses them with
+  // BadMatch): that is reported, never returned as a black picture.
+  ErrorTrap trap(tree_.dpy());
   XImage* img = XGetImage(tree_.dpy(), tree_.root(), on.left, on.top, unsigned(on.Width()),
                           unsigned(on.Height()), AllPlanes, ZPixmap);
-  if (!img) throw std::runtime_error("the screen could not be read");
+  if (!img) ThrowUnreadable(trap.Error());
   TBitmap out = FromImage(img, r, on);
   XDestroyImage(img);
   return out;

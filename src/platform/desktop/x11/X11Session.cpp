@@ -28,11 +28,11 @@ char* argv[] = {name, nullptr};
 
 }  // namespace
 
-X11Session::X11Session() {
+X11Session::X11Session(std::function<std::unique_ptr<X11Desktop>()> makeDesktop) {
   RequireDisplay();
   qputenv("QT_QPA_PLATFORM", "xcb");
   app_ = std::make_unique<QGuiApplication>(argc, argv);
-  desktop_ = std::make_unique<X11Desktop>();
+  desktop_ = makeDesktop ? makeDesktop() : std::make_unique<X11Desktop>();
 }
 
 X11Session::~X11Session() = default;

@@ -2,6 +2,7 @@
 // a GUI application object on the X11 display, without widgets, and X11Desktop on it.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/desktop/DesktopServices.h"
@@ -15,7 +16,8 @@ class X11Desktop;
 class X11Session {
  public:
   // Connects to the display named by DISPLAY; std::runtime_error when there is none.
-  X11Session();
+  // `makeDesktop` makes the desktop services on the display (X11Desktop by default).
+  explicit X11Session(std::function<std::unique_ptr<X11Desktop>()> makeDesktop = {});
   ~X11Session();
   X11Session(const X11Session&) = delete;
   X11Session& operator=(const X11Session&) = delete;

@@ -1,0 +1,69 @@
+#!/usr/bin/python3
+"""fake_portal.py MODE: org.freedesktop.portal.Desktop on the session bus, whose Screenshot
+answers as MODE says: "shot" (a 40x30 picture in #123456, written to a new file in /tmp as
+a portal's temporary file), "cancel" (Response 1, the user cancelled), "refuse" (Response 2)
+or "silent" (no Response ever). Prints "ready" once it owns its name."""
+import os
+import struct
+import sys
+import tempfile
+import zlib
+
+import dbus
+import dbus.mainloop.glib
+import dbus.service
+from gi.repository import GLib
+
+CODES = {"shot": 0, "cancel": 1, "refuse": 2, "silent": None}
+code = CODES[sys.argv[1]]
+dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
+bus = dbus.SessionBus()
+
+
+def write_shot():
+    """A 40x30 RGB PNG in #123456 in a new file in /tmp; its file:// URI."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(
+            ">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\0" + bytes([0x12, 0x34, 0x56]) * 40 for _ in range(30))
+    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 40, 30, 8, 2, 0, 0, 0))
+           + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+    fd, path = tempfile.mkstemp(prefix="quorv-fake-shot-", suffix=".png", dir="/tmp")
+    os.write(fd, png)
+    os.close(fd)
+    return "file://" + path
+
+
+class Request(dbus.service.Object):
+    @dbus.service.signal("org.freedesktop.portal.Request", signature="ua{sv}")
+    def Response(self, response, results):
+        pass
+
+    @dbus.service.method("org.freedesktop.portal.Request")
+    def Close(self):
+        self.remove_from_connection()
+
+
+class Portal(dbus.service.Object):
+    requests = []
+
+    @dbus.service.method("org.freedesktop.portal.Screenshot", in_signature="sa{sv}",
+                         out_signature="o", sender_keyword="sender")
+    def Screenshot(self, parent_window, options, sender):
+        path = "/org/freedesktop/portal/desktop/request/%s/%s" % (
+            sender[1:].replace(".", "_"), options["handle_token"])
+        request = Request(bus, path)
+        self.requests.append(request)
+        if code is not None:
+            def answer():
+                results = {"uri": write_shot()} if code == 0 else {}
+                request.Response(dbus.UInt32(code), dbus.Dictionary(results, signature="sv"))
+                return False
+            GLib.timeout_add(50, answer)
+        return dbus.ObjectPath(path)
+
+
+name = dbus.service.BusName("org.freedesktop.portal.Desktop", bus)
+Portal(bus, "/org/freedesktop/portal/desktop")
+print("ready", flush=True)
+GLib.MainLoop().run()
