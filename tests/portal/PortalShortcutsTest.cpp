@@ -69,6 +69,8 @@ class FakePortal {
       if (call["method"] == "BindShortcuts") session = call["session"].toString();
     return session;
   }
+  // Sends the answers a portal started with --hold-answers has kept back.
+  void ReleaseAnswers() { Bus().call(Control("ReleaseAnswers")); }
   void Activate(const QString& session, const QString& shortcutId) {
     Bus().call(Control("Activate") << QVariant::fromValue(QDBusObjectPath(session)) << shortcutId);
   }
@@ -213,13 +215,14 @@ class PortalShortcutsTest : public QObject {
 
   // The program ends while the portal is still answering: the answers find nothing.
   void answersAfterTheEndAreDropped() {
-    FakePortal portal;
+    FakePortal portal({"--hold-answers"});
     auto shortcuts = OpenGlobalShortcuts(Bus());
     shortcuts->GrabHotKey(0, kCtrlF11);
     QTRY_COMPARE(portal.Methods(), QStringList{"CreateSession"});
     shortcuts.reset();
-    // Time for the session's Response to come: a handler left behind would bind the
+    // The session's Response comes only now: a handler left behind would bind the
     // keys (and, under the sanitizers, touch freed memory).
+    portal.ReleaseAnswers();
     QTest::qWait(200);
     QCOMPARE(portal.Methods(), QStringList{"CreateSession"});
   }

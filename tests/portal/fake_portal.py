@@ -68,17 +68,21 @@ class Session(dbus.service.Object):
 
 
 class Portal(dbus.service.Object):
-    def __init__(self, bus, offer, bind_response):
+    def __init__(self, bus, offer, bind_response, hold_answers):
         super().__init__(bus, PATH)
         self.bus = bus
         self.offer = offer
         self.bind_response = bind_response
+        self.held = [] if hold_answers else None  # answers kept until ReleaseAnswers
         self.calls = []
 
     def respond(self, sender, token, code, results):
         path = f"{PATH}/request/{caller_element(sender)}/{token}"
         request = Request(self.bus, path)
-        GLib.idle_add(request.answer, code, results)
+        if self.held is None:
+            GLib.idle_add(request.answer, code, results)
+        else:
+            self.held.append((request, code, results))
         return dbus.ObjectPath(path)
 
     @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v")
@@ -123,6 +127,12 @@ class Portal(dbus.service.Object):
     def Calls(self):
         return json.dumps(self.calls)
 
+    @dbus.service.method(CONTROL, in_signature="", out_signature="")
+    def ReleaseAnswers(self):
+        for request, code, results in self.held:
+            GLib.idle_add(request.answer, code, results)
+        self.held = []
+
     @dbus.service.method(CONTROL, in_signature="os", out_signature="")
     def Activate(self, session, shortcut_id):
         self.Activated(session, shortcut_id, dbus.UInt64(1), dbus.Dictionary({}, signature="sv"))
@@ -132,10 +142,11 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--without-global-shortcuts", action="store_true")
     parser.add_argument("--bind-response", type=int, default=0)
+    parser.add_argument("--hold-answers", action="store_true")
     args = parser.parse_args()
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    portal = Portal(bus, not args.without_global_shortcuts, args.bind_response)
+    portal = Portal(bus, not args.without_global_shortcuts, args.bind_response, args.hold_answers)
     name = dbus.service.BusName(SERVICE, bus)
     GLib.MainLoop().run()
     del name, portal
