@@ -114,18 +114,7 @@ first=$(xrandr | awk '/ connected .*1280x800\+0\+0/ { print $1; exit }')
 xrandr --output "$first" --primary
 
 # A bus that starts no service on demand: what runs on it is what is started here.
-cat >"$work/bus.conf" <<EOF
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$rt/bus</listen>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-EOF
-dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile >"$work/dbus.log" 2>&1 &
+dbus-daemon --config-file="$(dirname "$0")/../portal/session-bus.conf" --address="unix:path=$rt/bus" --nofork --nopidfile >"$work/dbus.log" 2>&1 &
 pids+=($!)
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$rt/bus
 wait_for 10 test -S "$rt/bus" || fail "the session bus did not start" "$work/dbus.log"

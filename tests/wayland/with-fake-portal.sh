@@ -21,18 +21,7 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # A bus that starts no service on demand (a real portal must not start by itself).
-cat >"$work/bus.conf" <<CONF
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$work/bus</listen>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile >"$work/dbus.log" 2>&1 &
+dbus-daemon --config-file="$here/../portal/session-bus.conf" --address="unix:path=$work/bus" --nofork --nopidfile >"$work/dbus.log" 2>&1 &
 pids+=($!)
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/bus
 for _ in $(seq 200); do [ -S "$work/bus" ] && break; sleep 0.05; done
