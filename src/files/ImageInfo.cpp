@@ -126,10 +126,17 @@ TImageInfo JpegInfo(THeaderReader& r) {
     while (r.Byte(p) != 0xFF) ++p;  // bytes between segments are skipped, as the decoder does
     while (r.Byte(p) == 0xFF) ++p;
     const uint8_t marker = r.Byte(p++);
+    if (marker == 0x00) continue;  // a stuffed zero (FF 00) is no marker: skipped too
     if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue;  // no length
     if (marker == 0xD9 || marker == 0xDA) r.Fail("no frame header before the picture data");
     const uint16_t length = r.Be16(p);
-    if (length < 2) r.Fail("bad marker length");
+    if (length < 2) {
+      // The decoder skips application and comment segments by their length and goes on
+      // right after a length too short to count itself; any other segment is refused.
+      if (!((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE)) r.Fail("bad marker length");
+      p += 2;
+      continue;
+    }
     if (!IsSof(marker)) {
       p += length;
       continue;
@@ -157,6 +164,15 @@ const uint8_t* CheckedChunk(THeaderReader& r, uint64_t at, uint32_t length, cons
   const uLong crc = crc32(0, typeAndData, uInt(4 + length));
   if (crc != r.Be32(at + 8 + length)) r.Fail(std::string(name) + ": CRC error");
   return r.At(at + 8, length);
+}
+
+// Whether the decoder takes a palette image's tRNS chunk: one that follows the palette,
+// has an entry for at most every palette entry and an intact CRC. Any other is dropped
+// with a warning, as an ancillary chunk may be.
+bool TransparencyTaken(THeaderReader& r, uint64_t at, uint32_t length, size_t paletteEntries) {
+  if (paletteEntries == 0 || length == 0 || length > paletteEntries) return false;
+  const uint8_t* typeAndData = r.At(at + 4, 4 + size_t(length));
+  return crc32(0, typeAndData, uInt(4 + length)) == r.Be32(at + 8 + length);
 }
 
 // The header chunk, then the chunks before the first image data: an indexed picture
@@ -187,7 +203,8 @@ TImageInfo PngInfo(THeaderReader& r) {
     const uint8_t* type = r.At(at + 4, 4);
     if (std::memcmp(type, "IDAT", 4) == 0) break;
     if (std::memcmp(type, "IEND", 4) == 0) r.Fail("no image data");
-    if (std::memcmp(type, "tRNS", 4) == 0) transparency = true;
+    if (std::memcmp(type, "tRNS", 4) == 0 && !transparency)
+      transparency = TransparencyTaken(r, at, length, paletteEntries);
     if (std::memcmp(type, "PLTE", 4) == 0 && colourType == 3) {
       if (length % 3 != 0 || length == 0 || length > 3 * 256) r.Fail("PLTE: invalid");
       CheckedChunk(r, at, length, "PLTE");

@@ -71,7 +71,8 @@ TEST_F(ImageInfo, HeadersGiveWhatOpeningGives) {
   for (const fs::path& folder :
        {TestData("pngsuite/png"), TestData("bmpsuite/g"), TestData("bmpsuite/q"),
         TestData("bmpsuite/b"), TestData("bmpsuite/reference"),
-        fs::path(QUORV_FIXTURES) / "hostile", fs::path(QUORV_FIXTURES) / "fuzz"})
+        fs::path(QUORV_FIXTURES) / "hostile", fs::path(QUORV_FIXTURES) / "fuzz",
+        fs::path(QUORV_FIXTURES) / "headers"})
     for (const auto& e : fs::directory_iterator(folder))
       if (FormatOfExtension(UpperExtension(e.path().string())) != TImageFormat::None)
         files.push_back(e.path());
