@@ -4,6 +4,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
+#include "platform/desktop/portal/PortalRules.h"
+
 namespace quorv::portal {
 namespace {
 
@@ -27,7 +29,7 @@ TResponse ResponseOf(uint code) {
 }
 
 QString RequestPath(const QString& sender, const QString& token) {
-  return QString("%1/request/%2/%3").arg(kObjectPath, SenderElement(sender), token);
+  return QString::fromStdString(quorv::RequestPath(sender.toStdString(), token.toStdString()));
 }
 
 QString SessionPath(const QString& sender, const QString& token) {
