@@ -1,4 +1,4 @@
-#include "platform/graphics/AdaptivePalette.h"
+#include "core/bitmap/AdaptivePalette.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/graphics/Bitmap.h"
+#include "core/bitmap/Bitmap.h"
 
 namespace quorv {
 

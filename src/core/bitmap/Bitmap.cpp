@@ -1,4 +1,4 @@
-#include "platform/graphics/Bitmap.h"
+#include "core/bitmap/Bitmap.h"
 
 #include <sys/mman.h>
 

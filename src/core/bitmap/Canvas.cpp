@@ -1,4 +1,4 @@
-#include "platform/graphics/Canvas.h"
+#include "core/bitmap/Canvas.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/graphics/Bitmap.h"
+#include "core/bitmap/Bitmap.h"
 
 namespace quorv {
 

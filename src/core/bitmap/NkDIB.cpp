@@ -1,11 +1,11 @@
-#include "platform/graphics/NkDIB.h"
+#include "core/bitmap/NkDIB.h"
 
 #include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
 
-#include "platform/graphics/AdaptivePalette.h"
+#include "core/bitmap/AdaptivePalette.h"
 
 namespace quorv {
 namespace {

@@ -21,7 +21,7 @@
 
 #include <cstdint>
 
-#include "platform/graphics/Bitmap.h"
+#include "core/bitmap/Bitmap.h"
 
 namespace quorv {
 

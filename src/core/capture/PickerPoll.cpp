@@ -1,4 +1,4 @@
-#include "capture/PickerPoll.h"
+#include "core/capture/PickerPoll.h"
 
 namespace quorv {
 

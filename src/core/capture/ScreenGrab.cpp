@@ -1,4 +1,4 @@
-#include "capture/ScreenGrab.h"
+#include "core/capture/ScreenGrab.h"
 
 namespace quorv {
 

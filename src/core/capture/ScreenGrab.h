@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/desktop/DesktopServices.h"
+#include "core/desktop/DesktopServices.h"
 
 namespace quorv {
 

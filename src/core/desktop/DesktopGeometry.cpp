@@ -1,4 +1,4 @@
-#include "platform/desktop/DesktopGeometry.h"
+#include "core/desktop/DesktopGeometry.h"
 
 #include <algorithm>
 #include <cstring>

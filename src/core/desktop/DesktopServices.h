@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
-#include "platform/desktop/GrabError.h"
-#include "platform/graphics/Bitmap.h"
+#include "core/bitmap/Bitmap.h"
+#include "core/desktop/GrabError.h"
 
 namespace quorv {
 

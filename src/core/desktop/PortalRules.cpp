@@ -1,4 +1,4 @@
-#include "platform/desktop/portal/PortalRules.h"
+#include "core/desktop/PortalRules.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/desktop/DesktopGeometry.h"
-#include "platform/desktop/GrabError.h"
+#include "core/desktop/DesktopGeometry.h"
+#include "core/desktop/GrabError.h"
 
 namespace quorv {
 

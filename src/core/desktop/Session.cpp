@@ -1,4 +1,4 @@
-#include "platform/desktop/Session.h"
+#include "core/desktop/Session.h"
 
 #include <cstdlib>
 #include <cstring>

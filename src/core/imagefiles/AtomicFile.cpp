@@ -1,4 +1,4 @@
-#include "files/AtomicFile.h"
+#include "core/imagefiles/AtomicFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>

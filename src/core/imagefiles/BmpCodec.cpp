@@ -1,4 +1,4 @@
-#include "files/BmpCodec.h"
+#include "core/imagefiles/BmpCodec.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "files/ImageLimits.h"
+#include "core/imagefiles/ImageLimits.h"
 
 namespace quorv {
 namespace {

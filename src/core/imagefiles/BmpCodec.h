@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "files/ImageInfo.h"
-#include "platform/graphics/Bitmap.h"
+#include "core/bitmap/Bitmap.h"
+#include "core/imagefiles/ImageFormat.h"
 
 namespace quorv {
 

@@ -1,4 +1,4 @@
-#include "files/GifCodec.h"
+#include "core/imagefiles/GifCodec.h"
 
 #include <gif_lib.h>
 
@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "files/ImageLimits.h"
-#include "platform/graphics/NkDIB.h"
+#include "core/bitmap/NkDIB.h"
+#include "core/imagefiles/ImageLimits.h"
 
 namespace quorv {
 namespace {

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/graphics/Bitmap.h"
+#include "core/bitmap/Bitmap.h"
 
 namespace quorv {
 

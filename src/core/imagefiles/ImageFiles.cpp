@@ -1,4 +1,4 @@
-#include "files/ImageFiles.h"
+#include "core/imagefiles/ImageFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,11 +14,11 @@
 #include <stdexcept>
 #include <utility>
 
-#include "files/BmpCodec.h"
-#include "files/GifCodec.h"
-#include "files/ImageLimits.h"
-#include "files/JpegCodec.h"
-#include "files/PngCodec.h"
+#include "core/imagefiles/BmpCodec.h"
+#include "core/imagefiles/GifCodec.h"
+#include "core/imagefiles/ImageLimits.h"
+#include "core/imagefiles/JpegCodec.h"
+#include "core/imagefiles/PngCodec.h"
 
 namespace quorv {
 

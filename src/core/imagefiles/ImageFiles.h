@@ -10,13 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "files/AtomicFile.h"
-#include "files/ImageInfo.h"
-#include "platform/graphics/Bitmap.h"
+#include "core/bitmap/Bitmap.h"
+#include "core/imagefiles/AtomicFile.h"
+#include "core/imagefiles/ImageInfo.h"
 
 namespace quorv {
-
-enum class TImageFormat { None, Bmp, Jpeg, Gif, Png };
 
 // The extension of the name part of fileName (after the last '/'), from its last '.',
 // dot included, in ASCII upper case; empty when the name part has no dot.

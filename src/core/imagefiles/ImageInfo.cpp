@@ -1,4 +1,4 @@
-#include "files/ImageInfo.h"
+#include "core/imagefiles/ImageInfo.h"
 
 #include <unistd.h>
 #include <zlib.h>
@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "files/BmpCodec.h"
-#include "files/ImageFiles.h"
-#include "files/ImageLimits.h"
+#include "core/imagefiles/BmpCodec.h"
+#include "core/imagefiles/ImageLimits.h"
 
 namespace quorv {
 namespace {

@@ -1,9 +1,9 @@
-#include "files/ImageLimits.h"
+#include "core/imagefiles/ImageLimits.h"
 
 #include <stdexcept>
 #include <string>
 
-#include "platform/graphics/Bitmap.h"
+#include "core/bitmap/Bitmap.h"
 
 namespace quorv {
 

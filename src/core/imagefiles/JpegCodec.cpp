@@ -1,4 +1,4 @@
-#include "files/JpegCodec.h"
+#include "core/imagefiles/JpegCodec.h"
 
 // clang-format off
 #include <cstdio>
@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "files/ImageLimits.h"
-#include "platform/graphics/NkDIB.h"
+#include "core/bitmap/NkDIB.h"
+#include "core/imagefiles/ImageLimits.h"
 
 namespace quorv {
 namespace {

@@ -1,4 +1,4 @@
-#include "files/PngCodec.h"
+#include "core/imagefiles/PngCodec.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "files/ImageLimits.h"
-#include "platform/graphics/Bitmap.h"
+#include "core/bitmap/Bitmap.h"
+#include "core/imagefiles/ImageLimits.h"
 
 namespace quorv {
 namespace {

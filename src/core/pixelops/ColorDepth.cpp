@@ -1,4 +1,4 @@
-#include "imageops/ColorDepth.h"
+#include "core/pixelops/ColorDepth.h"
 
 #include <stdexcept>
 #include <utility>

@@ -1,7 +1,7 @@
 // Changing the colour depth of a whole image.
 #pragma once
 
-#include "platform/graphics/NkDIB.h"
+#include "core/bitmap/NkDIB.h"
 
 namespace quorv {
 

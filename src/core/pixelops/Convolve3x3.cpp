@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "imageops/Convolve3x3Kernels.h"
-#include "imageops/TrueColor.h"
+#include "core/pixelops/Convolve3x3Kernels.h"
+#include "core/pixelops/TrueColor.h"
 
 namespace quorv {
 namespace convolve {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "imageops/Convolve3x3Kernels.h"
+#include "core/pixelops/Convolve3x3Kernels.h"
 
 namespace quorv::convolve {
 

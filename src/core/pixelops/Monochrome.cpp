@@ -1,13 +1,13 @@
-#include "imageops/Monochrome.h"
+#include "core/pixelops/Monochrome.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
 
-#include "imageops/MonochromeKernels.h"
-#include "imageops/Parallel.h"
-#include "imageops/PixelRect.h"
+#include "core/pixelops/MonochromeKernels.h"
+#include "core/pixelops/Parallel.h"
+#include "core/pixelops/PixelRect.h"
 
 namespace quorv {
 

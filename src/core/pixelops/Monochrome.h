@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/graphics/NkDIB.h"
+#include "core/bitmap/NkDIB.h"
 
 namespace quorv {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "imageops/Simd.h"
+#include "core/pixelops/Simd.h"
 
 namespace quorv::mono {
 

@@ -1,8 +1,8 @@
 // Monochrome's rows in AVX2, eight pixels as eight 32-bit cells. The brightness
 // 77 R + 151 G + 28 B is summed exactly: 28 B - 105 G and 77 R as 16-bit pairs
 // (no pair can saturate), added up as 32 bits, plus 256 G.
-#include "imageops/MonochromeKernels.h"
-#include "imageops/PixelCells_avx2.h"
+#include "core/pixelops/MonochromeKernels.h"
+#include "core/pixelops/PixelCells_avx2.h"
 
 namespace quorv::mono {
 namespace {

@@ -1,11 +1,11 @@
-#include "imageops/Mosaic.h"
+#include "core/pixelops/Mosaic.h"
 
 #include <cstring>
 #include <stdexcept>
 #include <utility>
 
-#include "imageops/PictFilters.h"
-#include "platform/graphics/Canvas.h"
+#include "core/bitmap/Canvas.h"
+#include "core/pixelops/PictFilters.h"
 
 namespace quorv {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/graphics/NkDIB.h"
+#include "core/bitmap/NkDIB.h"
 
 namespace quorv {
 

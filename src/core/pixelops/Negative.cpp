@@ -1,8 +1,8 @@
-#include "imageops/Negative.h"
+#include "core/pixelops/Negative.h"
 
 #include <utility>
 
-#include "imageops/PixelRect.h"
+#include "core/pixelops/PixelRect.h"
 
 namespace quorv {
 

@@ -1,7 +1,7 @@
 // Negative: every colour complemented.
 #pragma once
 
-#include "platform/graphics/NkDIB.h"
+#include "core/bitmap/NkDIB.h"
 
 namespace quorv {
 

@@ -1,4 +1,4 @@
-#include "imageops/PictFilters.h"
+#include "core/pixelops/PictFilters.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "imageops/Simd.h"
+#include "core/pixelops/Simd.h"
 
 namespace quorv::cells {
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/graphics/NkDIB.h"
+#include "core/bitmap/NkDIB.h"
 
 namespace quorv {
 

@@ -1,6 +1,6 @@
-#include "imageops/RegionCut.h"
+#include "core/pixelops/RegionCut.h"
 
-#include "platform/graphics/Canvas.h"
+#include "core/bitmap/Canvas.h"
 
 namespace quorv {
 

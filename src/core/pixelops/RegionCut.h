@@ -1,7 +1,7 @@
 // Cutting a rectangle out of an image.
 #pragma once
 
-#include "platform/graphics/Bitmap.h"
+#include "core/bitmap/Bitmap.h"
 
 namespace quorv {
 

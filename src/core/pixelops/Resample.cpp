@@ -5,10 +5,10 @@
 #include <future>
 #include <stdexcept>
 
-#include "imageops/Parallel.h"
-#include "imageops/PictFilters.h"
-#include "imageops/ResampleKernels.h"
-#include "imageops/TrueColor.h"
+#include "core/pixelops/Parallel.h"
+#include "core/pixelops/PictFilters.h"
+#include "core/pixelops/ResampleKernels.h"
+#include "core/pixelops/TrueColor.h"
 
 namespace quorv {
 namespace resample {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "imageops/PictFilters.h"
-#include "imageops/Simd.h"
+#include "core/pixelops/PictFilters.h"
+#include "core/pixelops/Simd.h"
 
 namespace quorv::resample {
 

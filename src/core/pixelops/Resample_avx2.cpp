@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "imageops/ResampleKernels.h"
+#include "core/pixelops/ResampleKernels.h"
 
 namespace quorv::resample {
 namespace {

@@ -1,4 +1,4 @@
-#include "imageops/RotateFlip.h"
+#include "core/pixelops/RotateFlip.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "imageops/RotateFlipKernels.h"
-#include "platform/graphics/NkDIB.h"
+#include "core/bitmap/NkDIB.h"
+#include "core/pixelops/RotateFlipKernels.h"
 
 namespace quorv {
 namespace {

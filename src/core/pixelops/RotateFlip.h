@@ -1,8 +1,8 @@
 // Rotating by 90 degrees and flipping whole images.
 #pragma once
 
-#include "imageops/Simd.h"
-#include "platform/graphics/Bitmap.h"
+#include "core/bitmap/Bitmap.h"
+#include "core/pixelops/Simd.h"
 
 namespace quorv {
 

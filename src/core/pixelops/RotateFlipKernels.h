@@ -5,8 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "imageops/RotateFlip.h"
-#include "imageops/Simd.h"
+#include "core/bitmap/Bitmap.h"
+
+namespace quorv {
+enum class TRotation;  // RotateFlip.h
+}
 
 namespace quorv::rotateflip {
 

@@ -5,8 +5,9 @@
 
 #include <algorithm>
 
-#include "imageops/PixelCells_avx2.h"
-#include "imageops/RotateFlipKernels.h"
+#include "core/pixelops/PixelCells_avx2.h"
+#include "core/pixelops/RotateFlip.h"
+#include "core/pixelops/RotateFlipKernels.h"
 
 namespace quorv::rotateflip {
 namespace {

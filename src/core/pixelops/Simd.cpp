@@ -1,4 +1,4 @@
-#include "imageops/Simd.h"
+#include "core/pixelops/Simd.h"
 
 namespace quorv {
 

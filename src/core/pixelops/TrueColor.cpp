@@ -1,8 +1,8 @@
-#include "imageops/TrueColor.h"
+#include "core/pixelops/TrueColor.h"
 
 #include <utility>
 
-#include "platform/graphics/NkDIB.h"
+#include "core/bitmap/NkDIB.h"
 
 namespace quorv {
 

@@ -1,7 +1,7 @@
 // Bringing a bitmap to 24 bits per pixel.
 #pragma once
 
-#include "platform/graphics/Bitmap.h"
+#include "core/bitmap/Bitmap.h"
 
 namespace quorv {
 

@@ -1,4 +1,4 @@
-#include "shell/Hkhotkey.h"
+#include "core/settings/Hkhotkey.h"
 
 #include <stdexcept>
 

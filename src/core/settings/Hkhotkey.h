@@ -5,7 +5,7 @@
 #include <exception>
 #include <functional>
 
-#include "platform/desktop/DesktopServices.h"
+#include "core/desktop/DesktopServices.h"
 
 namespace quorv {
 

@@ -1,4 +1,4 @@
-#include "settings/IniGT.h"
+#include "core/settings/IniGT.h"
 
 #include <sys/stat.h>
 

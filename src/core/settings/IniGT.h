@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/desktop/DesktopServices.h"
-#include "settings/ProfileFile.h"
+#include "core/desktop/DesktopServices.h"
+#include "core/settings/ProfileFile.h"
 
 namespace quorv {
 

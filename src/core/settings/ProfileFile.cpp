@@ -1,4 +1,4 @@
-#include "settings/ProfileFile.h"
+#include "core/settings/ProfileFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "files/AtomicFile.h"
-#include "settings/SameText.h"
+#include "core/imagefiles/AtomicFile.h"
+#include "core/settings/SameText.h"
 
 namespace quorv {
 

@@ -1,8 +1,8 @@
-#include "settings/ShortCutText.h"
+#include "core/settings/ShortCutText.h"
 
 #include <array>
 
-#include "settings/SameText.h"
+#include "core/settings/SameText.h"
 
 namespace quorv {
 

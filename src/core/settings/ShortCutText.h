@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/desktop/DesktopServices.h"
+#include "core/desktop/DesktopServices.h"
 
 namespace quorv {
 

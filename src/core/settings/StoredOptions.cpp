@@ -1,9 +1,9 @@
-#include "shell/StoredOptions.h"
+#include "core/settings/StoredOptions.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "settings/ShortCutText.h"
+#include "core/settings/ShortCutText.h"
 
 namespace quorv {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/IniGT.h"
-#include "shell/Hkhotkey.h"
+#include "core/settings/Hkhotkey.h"
+#include "core/settings/IniGT.h"
 
 namespace quorv {
 

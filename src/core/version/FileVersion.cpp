@@ -1,4 +1,4 @@
-#include "help/FileVersion.h"
+#include "core/version/FileVersion.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "capture/CaptureCommands.h"
+#include "features/capture/CaptureCommands.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -6,9 +6,9 @@
 #include <chrono>
 #include <thread>
 
-#include "capture/DesktopUnit.h"
-#include "shell/Dialogs.h"
-#include "shell/Frame.h"
+#include "features/capture/DesktopUnit.h"
+#include "ui/seams/Dialogs.h"
+#include "ui/seams/Frame.h"
 
 TCaptureCommands::TCaptureCommands(TFrame& frame)
     : frame_(frame),

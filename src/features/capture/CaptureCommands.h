@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "capture/ScreenGrab.h"
-#include "platform/desktop/DesktopServices.h"
+#include "core/capture/ScreenGrab.h"
+#include "core/desktop/DesktopServices.h"
 
 class TFrame;
 

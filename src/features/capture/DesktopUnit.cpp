@@ -1,4 +1,4 @@
-#include "capture/DesktopUnit.h"
+#include "features/capture/DesktopUnit.h"
 
 #include <dlfcn.h>
 

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "capture/PickerPoll.h"
+#include "core/capture/PickerPoll.h"
 
 namespace quorv {
 

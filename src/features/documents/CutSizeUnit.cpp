@@ -1,12 +1,12 @@
-#include "documents/CutSizeUnit.h"
+#include "features/documents/CutSizeUnit.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <algorithm>
 
-#include "controls/SpinEdit.h"
-#include "controls/WindowPlacement.h"
+#include "ui/controls/SpinEdit.h"
+#include "ui/controls/WindowPlacement.h"
 
 TCutSize::TCutSize(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |

@@ -1,13 +1,13 @@
-#include "documents/DocumentCommands.h"
+#include "features/documents/DocumentCommands.h"
 
 #include <memory>
 
-#include "controls/SpinEdit.h"
-#include "documents/ChildUnit.h"
-#include "documents/CutSizeUnit.h"
-#include "imageops/Mosaic.h"
-#include "shell/Dialogs.h"
-#include "shell/Frame.h"
+#include "core/pixelops/Mosaic.h"
+#include "features/documents/CutSizeUnit.h"
+#include "ui/controls/SpinEdit.h"
+#include "ui/imagewindow/ChildUnit.h"
+#include "ui/seams/Dialogs.h"
+#include "ui/seams/Frame.h"
 
 void TDocumentCommands::MenuUndoClick() {
   if (TChildForm* child = frame_.ActiveChild()) child->DoUndo();

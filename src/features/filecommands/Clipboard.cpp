@@ -1,4 +1,4 @@
-#include "files/Clipboard.h"
+#include "features/filecommands/Clipboard.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "files/ImageFiles.h"
-#include "files/ImageLimits.h"
-#include "platform/graphics/Canvas.h"
+#include "core/bitmap/Canvas.h"
+#include "core/imagefiles/ImageFiles.h"
+#include "core/imagefiles/ImageLimits.h"
 
 namespace quorv {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/graphics/Bitmap.h"
+#include "core/bitmap/Bitmap.h"
 
 namespace quorv {
 

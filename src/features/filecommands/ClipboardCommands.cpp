@@ -1,9 +1,9 @@
-#include "files/ClipboardCommands.h"
+#include "features/filecommands/ClipboardCommands.h"
 
-#include "documents/ChildUnit.h"
-#include "files/Clipboard.h"
-#include "files/ImageFiles.h"
-#include "shell/Frame.h"
+#include "core/imagefiles/ImageFiles.h"
+#include "features/filecommands/Clipboard.h"
+#include "ui/imagewindow/ChildUnit.h"
+#include "ui/seams/Frame.h"
 
 TClipboardCommands::TClipboardCommands(TFrame& frame)
     : frame_(frame),

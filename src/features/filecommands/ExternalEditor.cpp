@@ -1,4 +1,4 @@
-#include "files/ExternalEditor.h"
+#include "features/filecommands/ExternalEditor.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "documents/ChildUnit.h"
-#include "files/ImageFiles.h"
-#include "settings/IniGT.h"
-#include "shell/Frame.h"
+#include "core/imagefiles/ImageFiles.h"
+#include "core/settings/IniGT.h"
+#include "ui/imagewindow/ChildUnit.h"
+#include "ui/seams/Frame.h"
 
 uint32_t RunAndWait(const QString& Program, const QStringList& Arguments) {
   QProcess process;

@@ -1,12 +1,12 @@
-#include "files/FileCommands.h"
+#include "features/filecommands/FileCommands.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "documents/ChildUnit.h"
-#include "files/ImageFiles.h"
-#include "shell/Dialogs.h"
-#include "shell/Frame.h"
+#include "core/imagefiles/ImageFiles.h"
+#include "ui/imagewindow/ChildUnit.h"
+#include "ui/seams/Dialogs.h"
+#include "ui/seams/Frame.h"
 
 namespace {
 

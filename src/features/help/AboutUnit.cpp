@@ -1,13 +1,13 @@
-#include "help/AboutUnit.h"
+#include "features/help/AboutUnit.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
 
-#include "controls/URLLink.h"
-#include "shell/CommandPictures.h"
-#include "shell/Dialogs.h"
+#include "ui/controls/URLLink.h"
+#include "ui/seams/CommandPictures.h"
+#include "ui/seams/Dialogs.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "help/FileVersion.h"
+#include "core/version/FileVersion.h"
 
 class QLabel;
 class QPushButton;

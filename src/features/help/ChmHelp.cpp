@@ -1,11 +1,11 @@
-#include "help/ChmHelp.h"
+#include "features/help/ChmHelp.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
-#include "shell/Dialogs.h"
+#include "ui/seams/Dialogs.h"
 
 QString HelpFileOf(const QString& executable) {
   const QFileInfo info(executable);

@@ -1,15 +1,15 @@
 // The pixel work is done by the core; here it is put on screen as one undoable edit.
-#include "imageops/ImageCommands.h"
+#include "features/imagecommands/ImageCommands.h"
 
 #include <QAction>
 #include <functional>
 
-#include "documents/ChildUnit.h"
-#include "imageops/ColorDepth.h"
-#include "imageops/Monochrome.h"
-#include "imageops/Negative.h"
-#include "imageops/RotateFlip.h"
-#include "shell/Frame.h"
+#include "core/pixelops/ColorDepth.h"
+#include "core/pixelops/Monochrome.h"
+#include "core/pixelops/Negative.h"
+#include "core/pixelops/RotateFlip.h"
+#include "ui/imagewindow/ChildUnit.h"
+#include "ui/seams/Frame.h"
 
 namespace {
 

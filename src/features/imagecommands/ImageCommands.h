@@ -2,7 +2,7 @@
 // rotate, flip, colour depth, the monochrome conversions and the negative.
 #pragma once
 
-#include "platform/graphics/NkDIB.h"
+#include "core/bitmap/NkDIB.h"
 
 class QAction;
 class TFrame;

@@ -1,4 +1,4 @@
-#include "imageops/SizeCngUnit.h"
+#include "features/imagecommands/SizeCngUnit.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -10,13 +10,13 @@
 #include <limits>
 #include <memory>
 
-#include "controls/SpinEdit.h"
-#include "controls/WindowPlacement.h"
-#include "documents/ChildUnit.h"
-#include "imageops/ImageCommands.h"
-#include "imageops/PictFilters.h"
-#include "shell/Dialogs.h"
-#include "shell/Frame.h"
+#include "core/pixelops/PictFilters.h"
+#include "features/imagecommands/ImageCommands.h"
+#include "ui/controls/SpinEdit.h"
+#include "ui/controls/WindowPlacement.h"
+#include "ui/imagewindow/ChildUnit.h"
+#include "ui/seams/Dialogs.h"
+#include "ui/seams/Frame.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <cstdint>
 
-#include "platform/graphics/Bitmap.h"
+#include "core/bitmap/Bitmap.h"
 
 class QLabel;
 class QPushButton;

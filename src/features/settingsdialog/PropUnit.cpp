@@ -1,4 +1,4 @@
-#include "settings/PropUnit.h"
+#include "features/settingsdialog/PropUnit.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -8,10 +8,10 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "controls/EllipsEd.h"
-#include "controls/HotKeyEdit.h"
-#include "settings/ShortCutText.h"
-#include "shell/Dialogs.h"
+#include "core/settings/ShortCutText.h"
+#include "ui/controls/EllipsEd.h"
+#include "ui/controls/HotKeyEdit.h"
+#include "ui/seams/Dialogs.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "platform/desktop/portal/PortalDesktop.h"
+#include "platform/portal/PortalDesktop.h"
 
-#include "platform/desktop/DesktopGeometry.h"
-#include "platform/desktop/Session.h"
-#include "platform/desktop/portal/PortalRules.h"
-#include "platform/desktop/portal/PortalScreenshot.h"
-#include "platform/graphics/Canvas.h"
+#include "core/bitmap/Canvas.h"
+#include "core/desktop/DesktopGeometry.h"
+#include "core/desktop/PortalRules.h"
+#include "core/desktop/Session.h"
+#include "platform/portal/PortalScreenshot.h"
 
 namespace quorv {
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/desktop/x11/X11Desktop.h"
+#include "platform/x11/X11Desktop.h"
 
 namespace quorv {
 

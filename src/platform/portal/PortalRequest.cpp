@@ -1,10 +1,10 @@
-#include "platform/desktop/portal/PortalRequest.h"
+#include "platform/portal/PortalRequest.h"
 
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
-#include "platform/desktop/portal/PortalRules.h"
+#include "core/desktop/PortalRules.h"
 
 namespace quorv::portal {
 namespace {

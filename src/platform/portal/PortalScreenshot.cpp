@@ -1,4 +1,4 @@
-#include "platform/desktop/portal/PortalScreenshot.h"
+#include "platform/portal/PortalScreenshot.h"
 
 #include <QDBusConnection>
 #include <QDBusError>
@@ -19,9 +19,9 @@
 #include <system_error>
 #include <vector>
 
-#include "files/ImageFiles.h"
-#include "platform/desktop/GrabError.h"
-#include "platform/desktop/portal/PortalRules.h"
+#include "core/desktop/GrabError.h"
+#include "core/desktop/PortalRules.h"
+#include "core/imagefiles/ImageFiles.h"
 
 namespace quorv {
 

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "platform/graphics/Bitmap.h"
+#include "core/bitmap/Bitmap.h"
 
 namespace quorv {
 

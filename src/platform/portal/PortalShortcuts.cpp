@@ -1,4 +1,4 @@
-#include "platform/desktop/portal/PortalShortcuts.h"
+#include "platform/portal/PortalShortcuts.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -8,8 +8,8 @@
 #include <QDBusVariant>
 #include <QTimer>
 
-#include "platform/desktop/portal/PortalRequest.h"
-#include "platform/desktop/x11/X11Keys.h"
+#include "platform/portal/PortalRequest.h"
+#include "platform/x11/X11Keys.h"
 
 namespace quorv::portal {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/DesktopServices.h"
+#include "core/desktop/DesktopServices.h"
 
 class QDBusObjectPath;
 

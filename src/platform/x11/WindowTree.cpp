@@ -2,7 +2,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/desktop/x11/X11Internal.h"
+#include "platform/x11/X11Internal.h"
 
 namespace quorv::x11 {
 

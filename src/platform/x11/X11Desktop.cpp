@@ -1,4 +1,4 @@
-#include "platform/desktop/x11/X11Desktop.h"
+#include "platform/x11/X11Desktop.h"
 
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/desktop/DesktopGeometry.h"
-#include "platform/desktop/x11/X11Internal.h"
+#include "core/desktop/DesktopGeometry.h"
+#include "platform/x11/X11Internal.h"
 
 namespace quorv {
 

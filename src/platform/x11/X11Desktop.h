@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/desktop/DesktopServices.h"
+#include "core/desktop/DesktopServices.h"
 
 namespace quorv {
 

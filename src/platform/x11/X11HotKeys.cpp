@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/desktop/x11/X11Internal.h"
-#include "platform/desktop/x11/X11Keys.h"
+#include "platform/x11/X11Internal.h"
+#include "platform/x11/X11Keys.h"
 
 namespace quorv::x11 {
 namespace {

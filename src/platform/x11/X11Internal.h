@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/desktop/DesktopGeometry.h"
-#include "platform/desktop/DesktopServices.h"
+#include "core/desktop/DesktopGeometry.h"
+#include "core/desktop/DesktopServices.h"
 
 #undef Bool
 #undef None

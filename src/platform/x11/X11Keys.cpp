@@ -1,4 +1,4 @@
-#include "platform/desktop/x11/X11Keys.h"
+#include "platform/x11/X11Keys.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>

@@ -1,6 +1,6 @@
 #include <X11/extensions/Xrandr.h>
 
-#include "platform/desktop/x11/X11Internal.h"
+#include "platform/x11/X11Internal.h"
 
 namespace quorv::x11 {
 namespace {

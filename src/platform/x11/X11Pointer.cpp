@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/desktop/NativePointer.h"
-#include "platform/desktop/x11/X11Internal.h"
+#include "platform/x11/NativePointer.h"
+#include "platform/x11/X11Internal.h"
 
 namespace quorv {
 namespace {

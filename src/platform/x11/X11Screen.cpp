@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/desktop/DesktopGeometry.h"
-#include "platform/desktop/GrabError.h"
-#include "platform/desktop/x11/X11Internal.h"
+#include "core/desktop/DesktopGeometry.h"
+#include "core/desktop/GrabError.h"
+#include "platform/x11/X11Internal.h"
 
 namespace quorv::x11 {
 namespace {

@@ -1,12 +1,12 @@
-#include "platform/desktop/x11/X11Session.h"
+#include "platform/x11/X11Session.h"
 
 #include <QGuiApplication>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 
-#include "platform/desktop/x11/X11Desktop.h"
-#include "platform/desktop/x11/X11Internal.h"
+#include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11Internal.h"
 
 namespace quorv {
 

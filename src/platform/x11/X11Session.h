@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/desktop/DesktopServices.h"
+#include "core/desktop/DesktopServices.h"
 
 class QGuiApplication;
 

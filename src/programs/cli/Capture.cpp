@@ -3,11 +3,11 @@
 #include <chrono>
 #include <thread>
 
-#include "capture/ScreenGrab.h"
-#include "cli/Commands.h"
-#include "files/ImageFiles.h"
-#include "platform/desktop/portal/PortalDesktop.h"
-#include "platform/desktop/x11/X11Session.h"
+#include "core/capture/ScreenGrab.h"
+#include "core/imagefiles/ImageFiles.h"
+#include "platform/portal/PortalDesktop.h"
+#include "platform/x11/X11Session.h"
+#include "programs/cli/Commands.h"
 
 namespace quorv::cli {
 

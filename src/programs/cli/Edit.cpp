@@ -5,15 +5,15 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/Commands.h"
-#include "files/ImageFiles.h"
-#include "imageops/ColorDepth.h"
-#include "imageops/Monochrome.h"
-#include "imageops/Mosaic.h"
-#include "imageops/Negative.h"
-#include "imageops/PictFilters.h"
-#include "imageops/RegionCut.h"
-#include "imageops/RotateFlip.h"
+#include "core/imagefiles/ImageFiles.h"
+#include "core/pixelops/ColorDepth.h"
+#include "core/pixelops/Monochrome.h"
+#include "core/pixelops/Mosaic.h"
+#include "core/pixelops/Negative.h"
+#include "core/pixelops/PictFilters.h"
+#include "core/pixelops/RegionCut.h"
+#include "core/pixelops/RotateFlip.h"
+#include "programs/cli/Commands.h"
 
 namespace quorv::cli {
 namespace {

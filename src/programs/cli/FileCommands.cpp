@@ -1,8 +1,8 @@
 // convert and info: the same decoders and encoders as opening and saving in the program.
 #include <cstdio>
 
-#include "cli/Commands.h"
-#include "files/ImageFiles.h"
+#include "core/imagefiles/ImageFiles.h"
+#include "programs/cli/Commands.h"
 
 namespace quorv::cli {
 

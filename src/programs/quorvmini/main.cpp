@@ -4,7 +4,7 @@
 #include <exception>
 #include <memory>
 
-#include "platform/desktop/portal/PortalDesktop.h"
+#include "platform/portal/PortalDesktop.h"
 #include "shell/Application.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/MainUnit.h"

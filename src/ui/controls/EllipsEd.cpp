@@ -1,4 +1,4 @@
-#include "controls/EllipsEd.h"
+#include "ui/controls/EllipsEd.h"
 
 #include <QKeyEvent>
 #include <QPainter>

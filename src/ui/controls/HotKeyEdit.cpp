@@ -1,9 +1,9 @@
-#include "controls/HotKeyEdit.h"
+#include "ui/controls/HotKeyEdit.h"
 
 #include <QKeyEvent>
 
-#include "settings/ShortCutText.h"
-#include "shell/ShortCutKeys.h"
+#include "core/settings/ShortCutText.h"
+#include "ui/seams/ShortCutKeys.h"
 
 THotKeyEdit::THotKeyEdit(QWidget* parent) : QLineEdit(parent) {
   setReadOnly(true);  // typed keys are recorded, never inserted

@@ -5,7 +5,7 @@
 
 #include <QLineEdit>
 
-#include "platform/desktop/DesktopServices.h"
+#include "core/desktop/DesktopServices.h"
 
 class THotKeyEdit : public QLineEdit {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "controls/SpinEdit.h"
+#include "ui/controls/SpinEdit.h"
 
 #include <QLineEdit>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "controls/URLLink.h"
+#include "ui/controls/URLLink.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>

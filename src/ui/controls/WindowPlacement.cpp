@@ -1,4 +1,4 @@
-#include "controls/WindowPlacement.h"
+#include "ui/controls/WindowPlacement.h"
 
 #include <QApplication>
 #include <QFontMetrics>

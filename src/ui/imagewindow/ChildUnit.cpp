@@ -1,11 +1,11 @@
-#include "documents/ChildUnit.h"
+#include "ui/imagewindow/ChildUnit.h"
 
 #include <QCloseEvent>
 #include <QEvent>
 #include <QScrollArea>
 
-#include "shell/CommandPictures.h"
-#include "shell/Dialogs.h"
+#include "ui/seams/CommandPictures.h"
+#include "ui/seams/Dialogs.h"
 
 TChildForm::TChildForm(QWidget* parent) : QMdiSubWindow(parent) {
   setAttribute(Qt::WA_DeleteOnClose);

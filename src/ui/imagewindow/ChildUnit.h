@@ -9,8 +9,8 @@
 #include <functional>
 #include <optional>
 
-#include "documents/ImageControl.h"
-#include "platform/graphics/Bitmap.h"
+#include "core/bitmap/Bitmap.h"
+#include "ui/imagewindow/ImageControl.h"
 
 class QPainter;
 class QScrollArea;

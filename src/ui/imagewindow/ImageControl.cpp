@@ -1,11 +1,11 @@
-#include "documents/ImageControl.h"
+#include "ui/imagewindow/ImageControl.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
 
-#include "platform/desktop/NativePointer.h"
-#include "platform/graphics/Canvas.h"
+#include "core/bitmap/Canvas.h"
+#include "platform/x11/NativePointer.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "platform/graphics/Bitmap.h"
+#include "core/bitmap/Bitmap.h"
 
 class TImageControl : public QWidget {
   Q_OBJECT

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "documents/ChildUnit.h"
-#include "imageops/Mosaic.h"
-#include "imageops/RegionCut.h"
-#include "shell/Dialogs.h"
+#include "core/pixelops/Mosaic.h"
+#include "core/pixelops/RegionCut.h"
+#include "ui/imagewindow/ChildUnit.h"
+#include "ui/seams/Dialogs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/Dialogs.h"
+#include "ui/seams/Dialogs.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

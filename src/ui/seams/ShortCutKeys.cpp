@@ -1,4 +1,4 @@
-#include "shell/ShortCutKeys.h"
+#include "ui/seams/ShortCutKeys.h"
 
 #include <array>
 #include <utility>

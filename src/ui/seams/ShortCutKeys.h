@@ -3,7 +3,7 @@
 
 #include <QKeySequence>
 
-#include "platform/desktop/DesktopServices.h"
+#include "core/desktop/DesktopServices.h"
 
 // The key sequence a menu shows for the shortcut; empty for 0 or a key Qt cannot name.
 QKeySequence ShortCutToKeySequence(quorv::TShortCut shortCut);

@@ -5,9 +5,9 @@
 #include <random>
 #include <utility>
 
-#include "core/imageops/TestImages.h"
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/Canvas.h"
+#include "core/bitmap/Bitmap.h"
+#include "core/bitmap/Canvas.h"
+#include "core/pixelops/TestImages.h"
 
 namespace quorv {
 namespace {

@@ -3,7 +3,7 @@
 #include <map>
 #include <random>
 
-#include "platform/graphics/NkDIB.h"
+#include "core/bitmap/NkDIB.h"
 
 namespace quorv {
 namespace {

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/desktop/DesktopGeometry.h"
+#include "core/desktop/DesktopGeometry.h"
 
 namespace quorv::test {
 namespace {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/desktop/GrabError.h"
-#include "platform/desktop/portal/PortalRules.h"
+#include "core/desktop/GrabError.h"
+#include "core/desktop/PortalRules.h"
 
 namespace quorv::test {
 namespace {

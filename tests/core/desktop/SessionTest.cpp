@@ -1,7 +1,7 @@
 // The session kind decides between the X11 and the portal capture services.
 #include <gtest/gtest.h>
 
-#include "platform/desktop/Session.h"
+#include "core/desktop/Session.h"
 
 namespace quorv::test {
 namespace {

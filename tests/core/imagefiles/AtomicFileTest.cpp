@@ -12,9 +12,9 @@
 #include <random>
 
 #include "TestFiles.h"
+#include "core/imagefiles/AtomicFile.h"
+#include "core/imagefiles/ImageFiles.h"
 #include "core/settings/TempFolder.h"
-#include "files/AtomicFile.h"
-#include "files/ImageFiles.h"
 
 namespace quorv {
 namespace {

@@ -3,8 +3,8 @@
 #include <map>
 
 #include "TestFiles.h"
-#include "files/BmpCodec.h"
-#include "files/PngCodec.h"
+#include "core/imagefiles/BmpCodec.h"
+#include "core/imagefiles/PngCodec.h"
 
 namespace quorv {
 namespace {

@@ -2,7 +2,7 @@
 // background colour, interlaced rows, local colour tables. The files are built here
 // byte by byte.
 #include "TestFiles.h"
-#include "files/GifCodec.h"
+#include "core/imagefiles/GifCodec.h"
 
 namespace quorv {
 namespace {

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "TestFiles.h"
-#include "files/ImageFiles.h"
+#include "core/imagefiles/ImageFiles.h"
 
 namespace quorv {
 namespace {

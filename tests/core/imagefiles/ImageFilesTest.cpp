@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "TestFiles.h"
-#include "files/ImageFiles.h"
-#include "files/JpegCodec.h"
+#include "core/imagefiles/ImageFiles.h"
+#include "core/imagefiles/JpegCodec.h"
 
 namespace quorv {
 namespace {

@@ -7,8 +7,8 @@
 #include <set>
 
 #include "TestFiles.h"
-#include "core/imageops/TestImages.h"
-#include "files/ImageFiles.h"
+#include "core/imagefiles/ImageFiles.h"
+#include "core/pixelops/TestImages.h"
 
 namespace quorv {
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "TestFiles.h"
-#include "files/PngCodec.h"
+#include "core/imagefiles/PngCodec.h"
 
 namespace quorv {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics/Bitmap.h"
+#include "core/bitmap/Bitmap.h"
 
 namespace quorv::test {
 

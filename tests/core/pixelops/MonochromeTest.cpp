@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/imageops/TestImages.h"
-#include "imageops/Monochrome.h"
-#include "imageops/MonochromeKernels.h"
+#include "core/pixelops/Monochrome.h"
+#include "core/pixelops/MonochromeKernels.h"
+#include "core/pixelops/TestImages.h"
 
 namespace quorv {
 namespace {

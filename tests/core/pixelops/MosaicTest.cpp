@@ -3,11 +3,11 @@
 #include <random>
 #include <vector>
 
-#include "core/imageops/TestImages.h"
-#include "imageops/Convolve3x3Kernels.h"
-#include "imageops/Mosaic.h"
-#include "imageops/PictFilters.h"
-#include "imageops/RegionCut.h"
+#include "core/pixelops/Convolve3x3Kernels.h"
+#include "core/pixelops/Mosaic.h"
+#include "core/pixelops/PictFilters.h"
+#include "core/pixelops/RegionCut.h"
+#include "core/pixelops/TestImages.h"
 
 namespace quorv {
 namespace {

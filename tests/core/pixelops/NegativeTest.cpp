@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "core/imageops/TestImages.h"
-#include "imageops/Negative.h"
+#include "core/pixelops/Negative.h"
+#include "core/pixelops/TestImages.h"
 
 namespace quorv {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/imageops/TestImages.h"
-#include "imageops/PictFilters.h"
-#include "imageops/ResampleKernels.h"
+#include "core/pixelops/PictFilters.h"
+#include "core/pixelops/ResampleKernels.h"
+#include "core/pixelops/TestImages.h"
 
 namespace quorv {
 namespace {

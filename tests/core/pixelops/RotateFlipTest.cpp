@@ -3,8 +3,8 @@
 #include <random>
 #include <string>
 
-#include "core/imageops/TestImages.h"
-#include "imageops/RotateFlip.h"
+#include "core/pixelops/RotateFlip.h"
+#include "core/pixelops/TestImages.h"
 
 namespace quorv {
 namespace {

@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "imageops/Simd.h"
-#include "platform/graphics/Bitmap.h"
+#include "core/bitmap/Bitmap.h"
+#include "core/pixelops/Simd.h"
 
 namespace quorv::testing {
 

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "core/shell/MiniDesktop.h"
-#include "shell/Hkhotkey.h"
+#include "core/settings/Hkhotkey.h"
+#include "core/settings/MiniDesktop.h"
 
 namespace quorv {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/DesktopServices.h"
+#include "core/desktop/DesktopServices.h"
 
 namespace quorv::test {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/settings/MiniDesktop.h"
+#include "core/settings/StoredOptions.h"
 #include "core/settings/TempFolder.h"
-#include "core/shell/MiniDesktop.h"
-#include "shell/StoredOptions.h"
 
 namespace quorv {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/settings/TempFolder.h"
-#include "help/FileVersion.h"
+#include "core/version/FileVersion.h"
 
 namespace {
 
