@@ -12,6 +12,7 @@
 
 #include "files/AtomicFile.h"
 #include "files/ImageInfo.h"
+#include "files/SaveErrors.h"
 #include "platform/graphics/Bitmap.h"
 
 namespace quorv {
@@ -49,8 +50,8 @@ TBitmap LoadImageFile(const std::filesystem::path& fileName);
 TImageInfo ReadImageFileInfo(const std::filesystem::path& fileName);
 
 // Encodes and writes the file whole or not at all (WriteFileAtomically). On any failure
-// nothing is written and the old file stays as it was; the error names the file and what
-// failed. An extension that no writer handles is such a failure.
+// nothing is written and the old file stays as it was; the TSaveError names the file and
+// what failed. An extension that no writer handles is such a failure.
 void SaveImageFile(const TBitmap& bmp, const std::filesystem::path& fileName);
 
 }  // namespace quorv
