@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "documents/ChildUnit.h"
+#include "files/FileCommands.h"
 #include "files/ImageFiles.h"
 #include "settings/IniGT.h"
 #include "shell/Frame.h"
@@ -38,7 +39,7 @@ void TExternalEditor::MenuPaintClick() {
   const QString PictEditor = frame_.EditorProgram();
   quorv::TBitmap work = w->Image1->Bitmap();
   const std::filesystem::path file = EditorWorkFile(frame_.Settings().Path());
-  quorv::SaveImageFile(work, file);
+  SaveImageFileForUser(work, file);
   QThread::msleep(200);
   w->SetUndo();
 
