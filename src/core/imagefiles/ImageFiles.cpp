@@ -218,16 +218,26 @@ TImageInfo ReadImageFileInfo(const std::filesystem::path& fileName) {
 }
 
 void SaveImageFile(const TBitmap& bmp, const std::filesystem::path& fileName) {
+  const std::string extension = UpperExtension(fileName.string());
+  const TImageFormat format = FormatOfExtension(extension);
   try {
-    const std::string extension = UpperExtension(fileName.string());
-    if (FormatOfExtension(extension) == TImageFormat::Bmp) {
+    if (format == TImageFormat::Bmp) {
       // The rows go to the file straight from the bitmap.
       WriteFileAtomically(fileName, BmpFile(bmp).pieces);
     } else {
       WriteFileAtomically(fileName, EncodeImage(bmp, extension));
     }
+  } catch (const TWriteError& e) {
+    throw TSaveError(fileName, e.what(), JapaneseReason(e));
+  } catch (const std::bad_alloc&) {
+    throw TSaveError(fileName, "not enough memory", "メモリが足りません");
   } catch (const std::exception& e) {
-    throw std::runtime_error("cannot save image file " + Quoted(fileName) + ": " + e.what());
+    if (format == TImageFormat::None)
+      throw TSaveError(fileName, e.what(),
+                       std::string("この拡張子の画像形式はありません。保存できる形式は ") +
+                           kSupportedExtensions + " です");
+    throw TSaveError(fileName, e.what(),
+                     "画像をファイルの形式に変換できません (" + std::string(e.what()) + ")");
   }
 }
 

@@ -13,6 +13,7 @@
 #include "core/bitmap/Bitmap.h"
 #include "core/imagefiles/AtomicFile.h"
 #include "core/imagefiles/ImageInfo.h"
+#include "core/imagefiles/SaveErrors.h"
 
 namespace quorv {
 
@@ -47,8 +48,8 @@ TBitmap LoadImageFile(const std::filesystem::path& fileName);
 TImageInfo ReadImageFileInfo(const std::filesystem::path& fileName);
 
 // Encodes and writes the file whole or not at all (WriteFileAtomically). On any failure
-// nothing is written and the old file stays as it was; the error names the file and what
-// failed. An extension that no writer handles is such a failure.
+// nothing is written and the old file stays as it was; the TSaveError names the file and
+// what failed. An extension that no writer handles is such a failure.
 void SaveImageFile(const TBitmap& bmp, const std::filesystem::path& fileName);
 
 }  // namespace quorv
