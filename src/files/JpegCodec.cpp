@@ -85,6 +85,16 @@ void CmykRowToBgr(const uint8_t* in, uint8_t* out, int width, bool inverted) {
   }
 }
 
+// A row of width grey bytes at its start becomes width B, G, R pixels; from the right,
+// so that no grey byte is overwritten before it is read.
+void GreyToBgrInPlace(uint8_t* row, int width) {
+  for (int x = width - 1; x >= 0; --x) {
+    const uint8_t g = row[x];
+    uint8_t* o = row + size_t(x) * 3;
+    o[0] = g, o[1] = g, o[2] = g;
+  }
+}
+
 class TDecoder {
  public:
   TDecoder() {
@@ -106,7 +116,11 @@ class TDecoder {
         cinfo_.image_width, cinfo_.image_height, data.size(),
         cinfo_.arith_code ? kMaxJpegPixelsPerByteArithmetic : kMaxJpegPixelsPerByteHuffman);
     const bool cmyk = cinfo_.jpeg_color_space == JCS_CMYK || cinfo_.jpeg_color_space == JCS_YCCK;
-    cinfo_.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    // Grey rows are decoded into the first third of the bitmap's rows and spread out once
+    // the library has freed its working memory: a progressive file's coefficients and the
+    // whole picture are never held at once.
+    const bool grey = cinfo_.jpeg_color_space == JCS_GRAYSCALE;
+    cinfo_.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
     jpeg_start_decompress(&cinfo_);
     out_.ResetUninitialized(int(cinfo_.output_width), int(cinfo_.output_height),
                             TPixelFormat::pf24bit);
@@ -128,6 +142,8 @@ class TDecoder {
                             cinfo_.output_height - cinfo_.output_scanline);
     }
     jpeg_finish_decompress(&cinfo_);
+    if (grey)
+      for (int y = 0; y < out_.Height(); ++y) GreyToBgrInPlace(out_.ScanLine(y), out_.Width());
     return true;
   }
   const char* Message() const { return err_.message; }
