@@ -168,32 +168,46 @@ const uint8_t* SourceRow(const TReader& r, const THeader& h, size_t rowBytes, in
   return r.At(h.pixelOffset + size_t(fileRow) * rowBytes, rowBytes);
 }
 
+// B, G, R (and 0 for 32 bits) of a 16- or 32-bit pixel stored as the masks say.
+class TMaskedPixels {
+ public:
+  explicit TMaskedPixels(const THeader& h)
+      : bits_(h.bits),
+        plain32_(h.bits == 32 && h.masks == std::array<uint32_t, 3>{0xFF0000, 0xFF00, 0xFF}),
+        masks_(h.masks),
+        red_(h.masks[0]),
+        green_(h.masks[1]),
+        blue_(h.masks[2]) {}
+
+  // The pixel at in to o; in and o may be the same 32-bit pixel.
+  void operator()(const uint8_t* in, uint8_t* o) const {
+    if (plain32_) {
+      o[0] = in[0], o[1] = in[1], o[2] = in[2], o[3] = 0;
+      return;
+    }
+    const uint32_t v = bits_ == 16 ? uint32_t(in[0] | (in[1] << 8))
+                                   : uint32_t(in[0]) | (uint32_t(in[1]) << 8) |
+                                         (uint32_t(in[2]) << 16) | (uint32_t(in[3]) << 24);
+    o[0] = blue_(v, masks_[2]), o[1] = green_(v, masks_[1]), o[2] = red_(v, masks_[0]);
+    if (bits_ == 32) o[3] = 0;
+  }
+
+ private:
+  int bits_;
+  bool plain32_;
+  std::array<uint32_t, 3> masks_;
+  TChannel red_, green_, blue_;
+};
+
 TBitmap DecodeMasked(const TReader& r, const THeader& h, size_t rowBytes) {
-  const bool plain32 = h.bits == 32 && h.masks == std::array<uint32_t, 3>{0xFF0000, 0xFF00, 0xFF};
   TBitmap out = TBitmap::Uninitialized(
       h.width, h.height, h.bits == 32 ? TPixelFormat::pf32bit : TPixelFormat::pf24bit);
-  const TChannel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
-  const size_t outBytes = h.bits == 32 ? 4 : 3;
+  const TMaskedPixels pixel(h);
+  const size_t inBytes = size_t(h.bits) / 8, outBytes = h.bits == 32 ? 4 : 3;
   for (int y = 0; y < h.height; ++y) {
     const uint8_t* in = SourceRow(r, h, rowBytes, y);
     uint8_t* o = out.ScanLine(y);
-    for (int x = 0; x < h.width; ++x, o += outBytes) {
-      if (plain32) {
-        const uint8_t* p = in + size_t(x) * 4;
-        o[0] = p[0], o[1] = p[1], o[2] = p[2], o[3] = 0;
-        continue;
-      }
-      uint32_t v;
-      if (h.bits == 16) {
-        v = uint32_t(in[size_t(x) * 2] | (in[size_t(x) * 2 + 1] << 8));
-      } else {
-        const uint8_t* p = in + size_t(x) * 4;
-        v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
-            (uint32_t(p[3]) << 24);
-      }
-      o[0] = blue(v, h.masks[2]), o[1] = green(v, h.masks[1]), o[2] = red(v, h.masks[0]);
-      if (outBytes == 4) o[3] = 0;
-    }
+    for (int x = 0; x < h.width; ++x, in += inBytes, o += outBytes) pixel(in, o);
   }
   return out;
 }
@@ -305,14 +319,22 @@ TBitmap DecodeBmp(std::span<const uint8_t> data) {
 
 std::optional<TBmpRows> BmpRowsInPlace(std::span<const uint8_t> head, uint64_t fileBytes) {
   const THeader h = ReadHeader(TReader(head));
-  if (IsRle(h) || (h.bits != 1 && h.bits != 4 && h.bits != 8 && h.bits != 24)) return std::nullopt;
+  if (IsRle(h) || h.bits == 2 || h.bits == 16) return std::nullopt;
   CheckPixelData(h, fileBytes);
-  const TPixelFormat pf = h.bits == 1   ? TPixelFormat::pf1bit
-                          : h.bits == 4 ? TPixelFormat::pf4bit
-                          : h.bits == 8 ? TPixelFormat::pf8bit
-                                        : TPixelFormat::pf24bit;
-  TBmpRows rows{TBitmap::Uninitialized(h.width, h.height, pf), h.pixelOffset, h.topDown};
+  const TPixelFormat pf = h.bits == 1    ? TPixelFormat::pf1bit
+                          : h.bits == 4  ? TPixelFormat::pf4bit
+                          : h.bits == 8  ? TPixelFormat::pf8bit
+                          : h.bits == 24 ? TPixelFormat::pf24bit
+                                         : TPixelFormat::pf32bit;
+  TBmpRows rows{TBitmap::Uninitialized(h.width, h.height, pf), h.pixelOffset, h.topDown, {}};
   rows.bitmap.Palette() = h.palette;
+  if (h.bits == 32)
+    rows.finish = [pixel = TMaskedPixels(h)](TBitmap& bmp) {
+      for (int y = 0; y < bmp.Height(); ++y) {
+        uint8_t* p = bmp.ScanLine(y);
+        for (int x = 0; x < bmp.Width(); ++x, p += 4) pixel(p, p);
+      }
+    };
   return rows;
 }
 

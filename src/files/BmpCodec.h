@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -17,14 +18,17 @@ namespace quorv {
 // Throws std::runtime_error naming what is wrong with the data.
 TBitmap DecodeBmp(std::span<const uint8_t> data);
 
-// Where a BMP file's rows are stored as the bitmap stores them (uncompressed 1, 4, 8 and
-// 24 bits), the bitmap to read them into, with its palette and its pixels not yet set,
-// the offset of the file's first row and the order of the rows; else nullopt. head
-// and fileBytes are as for BmpInfo; the headers are checked as DecodeBmp checks them.
+// Where a BMP file's rows are stored as the bitmap stores them (uncompressed 1, 4, 8,
+// 24 and 32 bits), the bitmap to read them into, with its palette and its pixels not yet
+// set, the offset of the file's first row, the order of the rows and what to do to the
+// bitmap once they are read (32 bits: the masks applied in place; else nothing); else
+// nullopt. head and fileBytes are as for BmpInfo; the headers are checked as DecodeBmp
+// checks them.
 struct TBmpRows {
   TBitmap bitmap;
   uint64_t offset = 0;
   bool topDown = false;
+  std::function<void(TBitmap&)> finish;
 };
 std::optional<TBmpRows> BmpRowsInPlace(std::span<const uint8_t> head, uint64_t fileBytes);
 

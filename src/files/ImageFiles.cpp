@@ -128,6 +128,7 @@ TBitmap LoadBmp(const TFd& f, uint64_t size) {
   for (int y = 0; y < bmp.Height(); ++y)
     pieces[size_t(rows->topDown ? y : bmp.Height() - 1 - y)] = {bmp.ScanLine(y), bmp.Stride()};
   ReadPieces(f, rows->offset, pieces);
+  if (rows->finish) rows->finish(bmp);
   return std::move(bmp);
 }
 
