@@ -308,6 +308,12 @@ std::vector<TRGBQuad> FilePalette(const TBitmap& bmp) {
 
 constexpr size_t kHeaderBytes = 14 + 40;
 
+bool FourthBytesZero(const uint8_t* row, size_t bytes) {
+  for (size_t x = 3; x < bytes; x += 4)
+    if (row[x] != 0) return false;
+  return true;
+}
+
 }  // namespace
 
 TBitmap DecodeBmp(std::span<const uint8_t> data) {
@@ -319,20 +325,24 @@ TBitmap DecodeBmp(std::span<const uint8_t> data) {
 
 std::optional<TBmpRows> BmpRowsInPlace(std::span<const uint8_t> head, uint64_t fileBytes) {
   const THeader h = ReadHeader(TReader(head));
-  if (IsRle(h) || h.bits == 2 || h.bits == 16) return std::nullopt;
+  // A 16-bit row fits in the start of its 24-bit row from a width of 2 on.
+  if (IsRle(h) || h.bits == 2 || (h.bits == 16 && h.width < 2)) return std::nullopt;
   CheckPixelData(h, fileBytes);
   const TPixelFormat pf = h.bits == 1    ? TPixelFormat::pf1bit
                           : h.bits == 4  ? TPixelFormat::pf4bit
                           : h.bits == 8  ? TPixelFormat::pf8bit
-                          : h.bits == 24 ? TPixelFormat::pf24bit
-                                         : TPixelFormat::pf32bit;
-  TBmpRows rows{TBitmap::Uninitialized(h.width, h.height, pf), h.pixelOffset, h.topDown, {}};
+                          : h.bits == 32 ? TPixelFormat::pf32bit
+                                         : TPixelFormat::pf24bit;  // 16 and 24 bits
+  TBmpRows rows{
+      TBitmap::Uninitialized(h.width, h.height, pf), h.pixelOffset, h.topDown, RowBytes(h), {}};
   rows.bitmap.Palette() = h.palette;
-  if (h.bits == 32)
-    rows.finish = [pixel = TMaskedPixels(h)](TBitmap& bmp) {
+  if (h.bits == 16 || h.bits == 32)
+    rows.finish = [pixel = TMaskedPixels(h), in = size_t(h.bits) / 8](TBitmap& bmp) {
+      const size_t out = bmp.PixelFormat() == TPixelFormat::pf32bit ? 4 : 3;
       for (int y = 0; y < bmp.Height(); ++y) {
-        uint8_t* p = bmp.ScanLine(y);
-        for (int x = 0; x < bmp.Width(); ++x, p += 4) pixel(p, p);
+        uint8_t* row = bmp.ScanLine(y);
+        // From the right: a pixel is read before the wider ones to its left are written.
+        for (size_t x = size_t(bmp.Width()); x-- > 0;) pixel(row + x * in, row + x * out);
       }
     };
   return rows;
@@ -375,11 +385,12 @@ TBmpFile BmpFile(const TBitmap& bmp) {
   }
   file.pieces.reserve(size_t(bmp.Height()) + 1);
   file.pieces.emplace_back(file.head);
-  // 32-bit rows go through a copy whose fourth bytes are 0; all others are the file's rows.
+  // 32-bit rows whose fourth bytes are not all 0 go through a copy where they are; all
+  // other rows are the file's rows. The copy's memory is only touched where it is used.
   if (bits == 32) file.rows.Allocate(imageBytes);
   for (int y = bmp.Height() - 1; y >= 0; --y) {
     const uint8_t* row = bmp.ScanLine(y);
-    if (bits == 32) {
+    if (bits == 32 && !FourthBytesZero(row, rowBytes)) {
       uint8_t* copy = file.rows.data() + size_t(bmp.Height() - 1 - y) * rowBytes;
       std::memcpy(copy, row, rowBytes);
       for (size_t x = 3; x < rowBytes; x += 4) copy[x] = 0;
