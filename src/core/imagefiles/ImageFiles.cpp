@@ -116,8 +116,8 @@ void ReadPieces(const TFd& f, uint64_t offset, std::span<const std::span<uint8_t
   }
 }
 
-// A BMP file whose rows are stored as the bitmap stores them is read straight into the
-// bitmap's rows; any other is read whole and decoded.
+// A BMP file whose rows fit the bitmap's rows is read straight into them; any other is
+// read whole and decoded.
 TBitmap LoadBmp(const TFd& f, uint64_t size) {
   std::vector<uint8_t> head(size_t(std::min<uint64_t>(size, kBmpHeadBytes)));
   ReadPieces(f, 0, std::array{std::span<uint8_t>(head)});
@@ -126,8 +126,9 @@ TBitmap LoadBmp(const TFd& f, uint64_t size) {
   TBitmap& bmp = rows->bitmap;
   std::vector<std::span<uint8_t>> pieces(size_t(bmp.Height()));
   for (int y = 0; y < bmp.Height(); ++y)
-    pieces[size_t(rows->topDown ? y : bmp.Height() - 1 - y)] = {bmp.ScanLine(y), bmp.Stride()};
+    pieces[size_t(rows->topDown ? y : bmp.Height() - 1 - y)] = {bmp.ScanLine(y), rows->rowBytes};
   ReadPieces(f, rows->offset, pieces);
+  if (rows->finish) rows->finish(bmp);
   return std::move(bmp);
 }
 

@@ -25,8 +25,9 @@ constexpr int kFilters = PNG_FILTER_SUB;
 // that up.
 constexpr png_uint_32 kMaxStoredChunks = 128;
 constexpr png_alloc_size_t kMaxChunkMemory = 1 << 20;
-// Once every row is in, libpng reads on to the end of the compressed stream; what follows
-// a sound picture is a few bytes, so anything beyond this is refused rather than inflated.
+// Once every row is in, libpng reads on to the end of the compressed stream and skips
+// the image data chunks after it; what follows a sound picture is a few bytes, so
+// image data beyond this is refused rather than inflated or read.
 constexpr size_t kMaxTrailingImageData = 16 << 10;
 
 struct TIoState {
@@ -34,12 +35,12 @@ struct TIoState {
   size_t pos = 0;
   std::vector<uint8_t>* out = nullptr;
   std::string message;
-  // Reading rows: the rows are done once libpng's row counter reaches the last row of
-  // the last pass; from then on at most kMaxTrailingImageData bytes are handed out.
-  bool readingRows = false;
+  // Set when the rows are read. They are done once libpng's row counter passes the last
+  // row of the last pass; the image data then left in the file is measured once.
+  bool rowsStarted = false;
   png_uint_32 height = 0;
   bool interlaced = false;
-  size_t rowsDoneAt = 0;
+  bool trailingChecked = false;
 };
 
 bool RowsDone(png_structp png, const TIoState& s) {
@@ -54,12 +55,35 @@ void OnError(png_structp png, png_const_charp msg) {
 
 void OnWarning(png_structp, png_const_charp) {}
 
+uint32_t Be32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// The bytes of image data (IDAT chunk contents) at or after offset from, however the
+// data is cut into chunks: the chunks are walked from the signature to the end of the
+// first run of IDAT chunks.
+size_t ImageDataFrom(std::span<const uint8_t> in, size_t from) {
+  size_t left = 0;
+  bool seen = false;
+  for (size_t at = 8; at + 8 <= in.size();) {
+    const size_t length = Be32(in.data() + at);
+    const bool idat = std::memcmp(in.data() + at + 4, "IDAT", 4) == 0;
+    if (seen && !idat) break;
+    seen = seen || idat;
+    const size_t start = at + 8, end = start + std::min(length, in.size() - start);
+    if (idat && end > from) left += end - std::max(start, from);
+    if (length > in.size() - start) break;
+    at = end + 4;
+  }
+  return left;
+}
+
 void ReadBytes(png_structp png, png_bytep out, size_t n) {
   auto* s = static_cast<TIoState*>(png_get_io_ptr(png));
   if (n > s->in.size() - s->pos) png_error(png, "the file is truncated");
-  if (s->readingRows && RowsDone(png, *s)) {
-    if (s->rowsDoneAt == 0) s->rowsDoneAt = s->pos;
-    if (s->pos + n - s->rowsDoneAt > kMaxTrailingImageData)
+  if (s->rowsStarted && !s->trailingChecked && RowsDone(png, *s)) {
+    s->trailingChecked = true;
+    if (ImageDataFrom(s->in, s->pos) > kMaxTrailingImageData)
       png_error(png, "too much image data after the picture");
   }
   std::memcpy(out, s->in.data() + s->pos, n);
@@ -112,27 +136,20 @@ class TDecoder {
       png_set_gray_to_rgb(png_);
       png_set_bgr(png_);
     }
-    png_set_interlace_handling(png_);
     png_read_update_info(png_, info_);
     const size_t channels = png_get_channels(png_, info_);
     io_.height = png_uint_32(h);
     io_.interlaced = png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE;
-    io_.readingRows = true;
+    io_.rowsStarted = true;
     if (indexed) {
       ReadIndexed(int(w), int(h), depth);
-    } else if (channels == 3) {
-      out_.ResetUninitialized(int(w), int(h), TPixelFormat::pf24bit);
-      ReadRowsIntoBitmap();
     } else {
       out_.ResetUninitialized(int(w), int(h), TPixelFormat::pf24bit);
-      ReadRows(size_t(w) * 4, [&](const uint8_t* in, int y) {
-        uint8_t* o = out_.ScanLine(y);
-        for (int64_t x = 0; x < w; ++x, in += 4, o += 3)
-          o[0] = OverWhite(in[0], in[3]), o[1] = OverWhite(in[1], in[3]),
-          o[2] = OverWhite(in[2], in[3]);
-      });
+      if (channels == 3 && !io_.interlaced)
+        ReadRowsIntoBitmap();
+      else
+        ReadDirect(channels);
     }
-    io_.readingRows = false;
     png_read_end(png_, nullptr);
     return true;
   }
@@ -140,35 +157,46 @@ class TDecoder {
   TBitmap& Result() { return out_; }
 
  private:
-  // Hands each decoded row to take(row, y): straight from a one-row buffer, or, for
-  // interlaced images, once the whole image is in.
+  // Hands every decoded row to take(row, y, x0, dx, count): the row's count pixels belong
+  // at columns x0, x0 + dx, ... of the picture's row y. An interlaced picture comes pass
+  // by pass, every pixel once, so a row's worth of memory is all that is needed beside
+  // the picture.
   template <class Take>
-  void ReadRows(size_t rowBytes, Take take) {
-    const int h = int(png_get_image_height(png_, info_));
-    if (png_get_interlace_type(png_, info_) == PNG_INTERLACE_NONE) {
-      buffer_.resize(rowBytes);
-      for (int y = 0; y < h; ++y) {
+  void ReadRows(Take take) {
+    const png_uint_32 w = png_get_image_width(png_, info_), h = png_get_image_height(png_, info_);
+    buffer_.resize(png_get_rowbytes(png_, info_));
+    if (!io_.interlaced) {
+      for (png_uint_32 y = 0; y < h; ++y) {
         png_read_row(png_, buffer_.data(), nullptr);
-        take(buffer_.data(), y);
+        take(buffer_.data(), int(y), 0, 1, int(w));
       }
       return;
     }
-    buffer_.resize(rowBytes * size_t(h));
-    rows_.resize(size_t(h));
-    for (size_t y = 0; y < rows_.size(); ++y) rows_[y] = buffer_.data() + y * rowBytes;
-    png_read_image(png_, rows_.data());
-    for (int y = 0; y < h; ++y) take(rows_[size_t(y)], y);
+    for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass) {
+      const png_uint_32 cols = PNG_PASS_COLS(w, pass), rows = PNG_PASS_ROWS(h, pass);
+      if (cols == 0) continue;  // libpng skips an empty pass
+      for (png_uint_32 r = 0; r < rows; ++r) {
+        png_read_row(png_, buffer_.data(), nullptr);
+        take(buffer_.data(), int(PNG_ROW_FROM_PASS_ROW(r, pass)), int(PNG_PASS_START_COL(pass)),
+             1 << PNG_PASS_COL_SHIFT(pass), int(cols));
+      }
+    }
   }
 
   // Rows that need no conversion go straight into the bitmap.
   void ReadRowsIntoBitmap() {
-    if (png_get_interlace_type(png_, info_) == PNG_INTERLACE_NONE) {
-      for (int y = 0; y < out_.Height(); ++y) png_read_row(png_, out_.ScanLine(y), nullptr);
-      return;
-    }
-    rows_.resize(size_t(out_.Height()));
-    for (int y = 0; y < out_.Height(); ++y) rows_[size_t(y)] = out_.ScanLine(y);
-    png_read_image(png_, rows_.data());
+    for (int y = 0; y < out_.Height(); ++y) png_read_row(png_, out_.ScanLine(y), nullptr);
+  }
+
+  // B, G, R rows, with or without alpha; alpha is laid over white.
+  void ReadDirect(size_t channels) {
+    ReadRows([&](const uint8_t* in, int y, int x0, int dx, int count) {
+      uint8_t* o = out_.ScanLine(y) + size_t(x0) * 3;
+      for (int i = 0; i < count; ++i, in += channels, o += size_t(dx) * 3) {
+        const uint8_t a = channels == 4 ? in[3] : 255;
+        o[0] = OverWhite(in[0], a), o[1] = OverWhite(in[1], a), o[2] = OverWhite(in[2], a);
+      }
+    });
   }
 
   void ReadIndexed(int w, int h, int depth) {
@@ -181,8 +209,8 @@ class TDecoder {
     png_get_PLTE(png_, info_, &pal, &count);
     for (int i = 0; i < count; ++i)
       out_.Palette().push_back(TRGBQuad{pal[i].blue, pal[i].green, pal[i].red, 0});
-    ReadRows(size_t(w), [&](const uint8_t* row, int y) {
-      for (int x = 0; x < w; ++x) out_.SetValue(x, y, row[x]);
+    ReadRows([&](const uint8_t* row, int y, int x0, int dx, int n) {
+      for (int i = 0; i < n; ++i) out_.SetValue(x0 + i * dx, y, row[i]);
     });
   }
 
@@ -193,7 +221,6 @@ class TDecoder {
   png_infop info_ = nullptr;
   TBitmap out_;
   std::vector<uint8_t> buffer_;
-  std::vector<png_bytep> rows_;
 };
 
 class TEncoder {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -50,6 +51,18 @@ inline void ExpectSameColours(const TBitmap& a, const TBitmap& b, int tolerance 
       ASSERT_LE(std::abs(GreenOf(p) - GreenOf(q)), tolerance) << "green at " << x << ", " << y;
       ASSERT_LE(std::abs(BlueOf(p) - BlueOf(q)), tolerance) << "blue at " << x << ", " << y;
     }
+}
+
+// A PNG chunk: length, type, data and CRC.
+inline std::vector<uint8_t> PngChunk(const std::string& type, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> out;
+  out.reserve(12 + data.size());
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(data.size() >> shift));
+  for (char c : type) out.push_back(uint8_t(c));
+  for (uint8_t b : data) out.push_back(b);
+  const uLong crc = crc32(0, out.data() + 4, uInt(out.size() - 4));
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(crc >> shift));
+  return out;
 }
 
 }  // namespace quorv::test
