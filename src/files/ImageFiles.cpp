@@ -171,7 +171,8 @@ TBitmap DecodeImage(std::span<const uint8_t> data, TImageFormat format) {
   return TBitmap();
 }
 
-std::vector<uint8_t> EncodeImage(const TBitmap& bmp, std::string_view extension) {
+std::vector<uint8_t> EncodeImage(const TBitmap& bmp, std::string_view extension,
+                                 TPngLevel pngLevel) {
   switch (FormatOfExtension(extension)) {
     case TImageFormat::Bmp:
       return EncodeBmp(bmp);
@@ -180,7 +181,7 @@ std::vector<uint8_t> EncodeImage(const TBitmap& bmp, std::string_view extension)
     case TImageFormat::Gif:
       return EncodeGif(bmp);
     case TImageFormat::Png:
-      return EncodePng(bmp);
+      return EncodePng(bmp, pngLevel);
     case TImageFormat::None:
       break;
   }
@@ -217,14 +218,14 @@ TImageInfo ReadImageFileInfo(const std::filesystem::path& fileName) {
   }
 }
 
-void SaveImageFile(const TBitmap& bmp, const std::filesystem::path& fileName) {
+void SaveImageFile(const TBitmap& bmp, const std::filesystem::path& fileName, TPngLevel pngLevel) {
   try {
     const std::string extension = UpperExtension(fileName.string());
     if (FormatOfExtension(extension) == TImageFormat::Bmp) {
       // The rows go to the file straight from the bitmap.
       WriteFileAtomically(fileName, BmpFile(bmp).pieces);
     } else {
-      WriteFileAtomically(fileName, EncodeImage(bmp, extension));
+      WriteFileAtomically(fileName, EncodeImage(bmp, extension, pngLevel));
     }
   } catch (const std::exception& e) {
     throw std::runtime_error("cannot save image file " + Quoted(fileName) + ": " + e.what());
