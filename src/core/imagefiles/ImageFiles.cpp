@@ -172,7 +172,8 @@ TBitmap DecodeImage(std::span<const uint8_t> data, TImageFormat format) {
   return TBitmap();
 }
 
-std::vector<uint8_t> EncodeImage(const TBitmap& bmp, std::string_view extension) {
+std::vector<uint8_t> EncodeImage(const TBitmap& bmp, std::string_view extension,
+                                 TPngLevel pngLevel) {
   switch (FormatOfExtension(extension)) {
     case TImageFormat::Bmp:
       return EncodeBmp(bmp);
@@ -181,7 +182,7 @@ std::vector<uint8_t> EncodeImage(const TBitmap& bmp, std::string_view extension)
     case TImageFormat::Gif:
       return EncodeGif(bmp);
     case TImageFormat::Png:
-      return EncodePng(bmp);
+      return EncodePng(bmp, pngLevel);
     case TImageFormat::None:
       break;
   }
@@ -218,7 +219,7 @@ TImageInfo ReadImageFileInfo(const std::filesystem::path& fileName) {
   }
 }
 
-void SaveImageFile(const TBitmap& bmp, const std::filesystem::path& fileName) {
+void SaveImageFile(const TBitmap& bmp, const std::filesystem::path& fileName, TPngLevel pngLevel) {
   const std::string extension = UpperExtension(fileName.string());
   const TImageFormat format = FormatOfExtension(extension);
   try {
@@ -226,7 +227,7 @@ void SaveImageFile(const TBitmap& bmp, const std::filesystem::path& fileName) {
       // The rows go to the file straight from the bitmap.
       WriteFileAtomically(fileName, BmpFile(bmp).pieces);
     } else {
-      WriteFileAtomically(fileName, EncodeImage(bmp, extension));
+      WriteFileAtomically(fileName, EncodeImage(bmp, extension, pngLevel));
     }
   } catch (const TWriteError& e) {
     throw TSaveError(fileName, e.what(), JapaneseReason(e));

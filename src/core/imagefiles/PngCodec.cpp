@@ -1,7 +1,6 @@
 #include "core/imagefiles/PngCodec.h"
 
 #include <png.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -13,12 +12,6 @@
 
 namespace quorv {
 namespace {
-
-// Encoder settings. On screen pictures and photos alike, the Sub filter on every row
-// with zlib's default strategy at level 6 gave smaller files in less time than
-// choosing a filter per row (measured with bench/FilesBench.cpp).
-constexpr int kCompressionLevel = 6;
-constexpr int kFilters = PNG_FILTER_SUB;
 
 // Limits of the decoder besides kMaxPngPixelBitsPerByte. Chunks other than the picture's
 // own are skipped unread; libpng's caps on stored chunks and on one chunk's memory back
@@ -33,7 +26,6 @@ constexpr size_t kMaxTrailingImageData = 16 << 10;
 struct TIoState {
   std::span<const uint8_t> in;
   size_t pos = 0;
-  std::vector<uint8_t>* out = nullptr;
   std::string message;
   // Set when the rows are read. They are done once libpng's row counter passes the last
   // row of the last pass; the image data then left in the file is measured once.
@@ -89,13 +81,6 @@ void ReadBytes(png_structp png, png_bytep out, size_t n) {
   std::memcpy(out, s->in.data() + s->pos, n);
   s->pos += n;
 }
-
-void WriteBytes(png_structp png, png_bytep data, size_t n) {
-  auto* s = static_cast<TIoState*>(png_get_io_ptr(png));
-  s->out->insert(s->out->end(), data, data + n);
-}
-
-void Flush(png_structp) {}
 
 uint8_t OverWhite(uint8_t c, uint8_t a) { return uint8_t((c * a + 255 * (255 - a) + 127) / 255); }
 
@@ -223,82 +208,12 @@ class TDecoder {
   std::vector<uint8_t> buffer_;
 };
 
-class TEncoder {
- public:
-  TEncoder() {
-    io_.out = &out_;
-    png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, &io_, OnError, OnWarning);
-    if (!png_) throw std::runtime_error("out of memory");
-    info_ = png_create_info_struct(png_);
-  }
-  ~TEncoder() { png_destroy_write_struct(&png_, &info_); }
-
-  bool Run(const TBitmap& bmp) {
-    if (setjmp(png_jmpbuf(png_))) return false;
-    if (!info_) png_error(png_, "out of memory");
-    png_set_write_fn(png_, &io_, WriteBytes, Flush);
-    png_set_compression_level(png_, kCompressionLevel);
-    png_set_compression_strategy(png_, Z_DEFAULT_STRATEGY);
-    png_set_filter(png_, PNG_FILTER_TYPE_BASE, kFilters);
-    const TPixelFormat pf = bmp.PixelFormat();
-    const int bits = BitsPerPixel(pf);
-    if (IsIndexed(pf)) {
-      palette_ = PaletteFor(bmp);
-      png_set_IHDR(png_, info_, png_uint_32(bmp.Width()), png_uint_32(bmp.Height()), bits,
-                   PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-                   PNG_FILTER_TYPE_BASE);
-      png_set_PLTE(png_, info_, palette_.data(), int(palette_.size()));
-      png_set_filter(png_, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    } else {
-      png_set_IHDR(png_, info_, png_uint_32(bmp.Width()), png_uint_32(bmp.Height()), 8,
-                   PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-                   PNG_FILTER_TYPE_BASE);
-    }
-    png_write_info(png_, info_);
-    if (!IsIndexed(pf)) png_set_bgr(png_);
-    if (bits == 32) png_set_filler(png_, 0, PNG_FILLER_AFTER);
-    for (int y = 0; y < bmp.Height(); ++y) png_write_row(png_, bmp.ScanLine(y));
-    png_write_end(png_, nullptr);
-    return true;
-  }
-  const std::string& Message() const { return io_.message; }
-  std::vector<uint8_t>& Result() { return out_; }
-
- private:
-  // The bitmap's palette, cut to what the bit depth can index and grown (black) to
-  // cover every index in use.
-  static std::vector<png_color> PaletteFor(const TBitmap& bmp) {
-    const size_t limit = size_t(1) << BitsPerPixel(bmp.PixelFormat());
-    uint32_t maxIndex = 0;
-    for (int y = 0; y < bmp.Height(); ++y)
-      for (int x = 0; x < bmp.Width(); ++x) maxIndex = std::max(maxIndex, bmp.GetValue(x, y));
-    std::vector<png_color> pal(
-        std::max(std::min(bmp.Palette().size(), limit), size_t(maxIndex) + 1));
-    for (size_t i = 0; i < pal.size() && i < bmp.Palette().size(); ++i)
-      pal[i] = png_color{bmp.Palette()[i].r, bmp.Palette()[i].g, bmp.Palette()[i].b};
-    return pal;
-  }
-
-  TIoState io_;
-  png_structp png_ = nullptr;
-  png_infop info_ = nullptr;
-  std::vector<png_color> palette_;
-  std::vector<uint8_t> out_;
-};
-
 }  // namespace
 
 TBitmap DecodePng(std::span<const uint8_t> data) {
   TDecoder decoder(data);
   if (!decoder.Run()) throw std::runtime_error("invalid PNG data: " + decoder.Message());
   return std::move(decoder.Result());
-}
-
-std::vector<uint8_t> EncodePng(const TBitmap& bmp) {
-  if (bmp.Empty()) throw std::runtime_error("cannot encode an empty image as PNG");
-  TEncoder encoder;
-  if (!encoder.Run(bmp)) throw std::runtime_error("PNG encoding failed: " + encoder.Message());
-  return std::move(encoder.Result());
 }
 
 }  // namespace quorv
