@@ -13,7 +13,7 @@
 #include "TestFiles.h"
 #include "core/imagefiles/PngCodec.h"
 #include "core/imagefiles/PngFilters.h"
-#include "core/pixelops/Simd.h"
+#include "core/simd/Simd.h"
 
 namespace quorv {
 namespace {
