@@ -39,7 +39,8 @@ TMainForm::TMainForm(quorv::DesktopServices& desktop, quorv::HotKeyServices* glo
       desktop_(desktop),
       hotKeys_(globalShortcuts ? *globalShortcuts : desktop),
       hotKeysNeedFocus_(!globalShortcuts &&
-                        quorv::CurrentSessionKind() == quorv::TSessionKind::Wayland) {
+                        quorv::CurrentSessionKind() == quorv::TSessionKind::Wayland),
+      hotKeysFollowSwitches_(globalShortcuts != nullptr) {
   setObjectName("MainForm");
   setWindowTitle("Quorvane Lite");
   setWindowIcon(ProgramIcon());

@@ -108,6 +108,8 @@ void TMainForm::ReadOptions() {
   Act("MenuHotDesktop")->setChecked(o.HotDesktop);
   PictEditor = QString::fromStdString(o.PictEditor);
   quorv::RegisterStoredHotKeys(*HookHotKey1, o);
+  FollowHotKeySwitch(0);
+  FollowHotKeySwitch(1);
   if (o.HotActiveWin) ShowCaptureShortCut(Act("MenuCaptActive"), HotKeyActiveWin);
   if (o.HotDesktop) ShowCaptureShortCut(Act("MenuCaptDesktop"), HotKeyDesktop);
 }
@@ -136,12 +138,20 @@ void TMainForm::HookHotKey1HotKey(int Index) {
     capture_->MenuCaptDesktopClick();
 }
 
+void TMainForm::FollowHotKeySwitch(int Index) {
+  if (!hotKeysFollowSwitches_) return;
+  const QString& text = Index == 0 ? HotKeyActiveWin : HotKeyDesktop;
+  HookHotKey1->Apply(Index, ShortCutOf(text), HotKeySwitchedOn(Index));
+}
+
 void TMainForm::MenuHotActiveWinClick() {
+  FollowHotKeySwitch(0);
   ShowCaptureShortCut(Act("MenuCaptActive"),
                       Act("MenuHotActiveWin")->isChecked() ? HotKeyActiveWin : QString());
 }
 
 void TMainForm::MenuHotDesktopClick() {
+  FollowHotKeySwitch(1);
   ShowCaptureShortCut(Act("MenuCaptDesktop"),
                       Act("MenuHotDesktop")->isChecked() ? HotKeyDesktop : QString());
 }
@@ -210,6 +220,8 @@ void TMainForm::MenuPropertyClick() {
   HookHotKey1->Apply(1, dlg.HotDesktop->HotKey(), true);
   MenuHotActiveWin->setChecked(dlg.HotActiveOn->isChecked());
   MenuHotDesktop->setChecked(dlg.HotDesktopOn->isChecked());
+  FollowHotKeySwitch(0);
+  FollowHotKeySwitch(1);
   // A hotkey switched off here leaves its capture item's shortcut as it was.
   if (MenuHotActiveWin->isChecked()) ShowCaptureShortCut(Act("MenuCaptActive"), HotKeyActiveWin);
   if (MenuHotDesktop->isChecked()) ShowCaptureShortCut(Act("MenuCaptDesktop"), HotKeyDesktop);
