@@ -161,7 +161,8 @@ TEST_F(SwayDesktop, X11GrabUnderXwaylandIsAnErrorNotABlackPicture) {
 
 class FakePortal : public PortalCapture {
  protected:
-  PortalDesktop desktop{1s};
+  // The portal has 1 s to take a request and then 3 s to answer it.
+  PortalDesktop desktop{1s, 3s};
 };
 
 // The desktop's chooser gives a picture of what the user chose: it opens as it is, and
@@ -197,7 +198,24 @@ TEST_F(FakePortal, ChooserCancelled) {
   EXPECT_FALSE(form->CaptureCommands().DeskTop().isVisible());
 }
 
+// A portal that takes the request but keeps its answer back, as GNOME does while it asks
+// the user for leave to take screenshots, is waited for: the shot comes.
+TEST_F(FakePortal, AnswerAfterTheDesktopAsked) {
+  ShowFrame(desktop);
+  FindAction(*form, "MenuCaptDesktop")->trigger();
+  ASSERT_EQ(form->Children().size(), 1);
+  EXPECT_EQ(Picture().ColorAt(0, 0), MakeColor(0x12, 0x34, 0x56));
+  EXPECT_TRUE(WaitFor([&] { return form->isVisible() && !form->isMinimized(); }));
+}
+
+// The request was taken, but the desktop's question was never answered.
 TEST_F(FakePortal, NoAnswer) {
+  ShowFrame(desktop);
+  ExpectRefused("MenuCaptDesktop", "3 秒待っても答えがありませんでした");
+}
+
+// The portal never takes the request at all.
+TEST_F(FakePortal, DeadPortal) {
   ShowFrame(desktop);
   ExpectRefused("MenuCaptDesktop", "1 秒待っても応答しませんでした");
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """fake_portal.py MODE: org.freedesktop.portal.Desktop on the session bus, whose Screenshot
 answers as MODE says: "shot" (a 40x30 picture in #123456, written to a new file in /tmp as
-a portal's temporary file), "cancel" (Response 1, the user cancelled), "refuse" (Response 2)
-or "silent" (no Response ever). Prints "ready" once it owns its name."""
+a portal's temporary file), "ask" (the same shot, but only after 2 s, as a desktop that
+first asks the user for leave), "cancel" (Response 1, the user cancelled), "refuse"
+(Response 2), "silent" (the request is taken, but no Response ever comes) or "dead" (the
+call itself is never answered). Prints "ready" once it owns its name."""
 import os
 import struct
 import sys
@@ -14,8 +16,9 @@ import dbus.mainloop.glib
 import dbus.service
 from gi.repository import GLib
 
-CODES = {"shot": 0, "cancel": 1, "refuse": 2, "silent": None}
+CODES = {"shot": 0, "ask": 0, "cancel": 1, "refuse": 2, "silent": None, "dead": None}
 code = CODES[sys.argv[1]]
+answer_after_ms = 2000 if sys.argv[1] == "ask" else 50
 dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
 bus = dbus.SessionBus()
 
@@ -48,8 +51,11 @@ class Portal(dbus.service.Object):
     requests = []
 
     @dbus.service.method("org.freedesktop.portal.Screenshot", in_signature="sa{sv}",
-                         out_signature="o", sender_keyword="sender")
-    def Screenshot(self, parent_window, options, sender):
+                         out_signature="o", sender_keyword="sender",
+                         async_callbacks=("reply", "error"))
+    def Screenshot(self, parent_window, options, sender, reply, error):
+        if sys.argv[1] == "dead":
+            return
         path = "/org/freedesktop/portal/desktop/request/%s/%s" % (
             sender[1:].replace(".", "_"), options["handle_token"])
         request = Request(bus, path)
@@ -59,8 +65,8 @@ class Portal(dbus.service.Object):
                 results = {"uri": write_shot()} if code == 0 else {}
                 request.Response(dbus.UInt32(code), dbus.Dictionary(results, signature="sv"))
                 return False
-            GLib.timeout_add(50, answer)
-        return dbus.ObjectPath(path)
+            GLib.timeout_add(answer_after_ms, answer)
+        reply(dbus.ObjectPath(path))
 
 
 name = dbus.service.BusName("org.freedesktop.portal.Desktop", bus)
