@@ -175,7 +175,22 @@ DesktopServices::Buttons X11Desktop::ButtonState() {
   int rx = 0, ry = 0, wx = 0, wy = 0;
   unsigned mask = 0;
   XQueryPointer(d_->tree.dpy(), d_->tree.root(), &rootRet, &child, &rx, &ry, &wx, &wy, &mask);
-  return {(mask & Button1Mask) != 0, (mask & Button3Mask) != 0};
+  // Presses that came and went since the last reading arrive as events; they are read
+  // only once the server has sent every event up to now.
+  std::pair<bool, bool> pressed{false, false};
+  if (WatchButtonPresses(d_->tree.dpy(), d_->tree.root())) {
+    XSync(d_->tree.dpy(), False);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    pressed = TakeButtonPresses();
+  }
+  return {(mask & Button1Mask) != 0 || pressed.first, (mask & Button3Mask) != 0 || pressed.second};
+}
+
+void X11Desktop::ForgetButtonPresses() {
+  if (!WatchButtonPresses(d_->tree.dpy(), d_->tree.root())) return;
+  XSync(d_->tree.dpy(), False);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  TakeButtonPresses();
 }
 
 // Asks the window manager to activate (raise and focus) the window and waits

@@ -6,10 +6,12 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XShm.h>
 
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/DesktopGeometry.h"
@@ -32,6 +34,13 @@ typedef struct xcb_connection_t xcb_connection_t;
 namespace quorv::x11 {
 
 constexpr Window kNoWindow = 0;
+
+// Button presses anywhere on the display, from XInput 2 raw events on the root (which
+// come whoever holds the pointer). WatchButtonPresses starts them once per program and
+// is false without XInput 2.2; TakeButtonPresses returns the left and right presses
+// since its previous call and forgets them.
+bool WatchButtonPresses(Display* dpy, Window root);
+std::pair<bool, bool> TakeButtonPresses();
 
 // Makes a pfDevice bitmap of the window's size its background (depth 24 with
 // B, G, R, X pixels); false when the display's format differs.
