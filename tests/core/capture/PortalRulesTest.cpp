@@ -125,7 +125,8 @@ TEST(PortalRules, MessagesSayWhatIsNeeded) {
   EXPECT_NE(none.find("xdg-desktop-portal"), std::string::npos);
   EXPECT_NE(none.find("(理由)"), std::string::npos);
   EXPECT_NE(PortalTimeoutMessage(5).find(" 5 秒"), std::string::npos);
-  EXPECT_NE(UnansweredQuestionMessage(120).find(" 120 秒"), std::string::npos);
+  EXPECT_NE(UnansweredQuestionMessage(120).find("120 秒待っても答えがありません"),
+            std::string::npos);
 }
 
 TEST(PortalRules, WlrDesktopsByTheirNames) {
