@@ -178,19 +178,19 @@ DesktopServices::Buttons X11Desktop::ButtonState() {
   // Presses that came and went since the last reading arrive as events; they are read
   // only once the server has sent every event up to now.
   std::pair<bool, bool> pressed{false, false};
-  if (WatchButtonPresses(d_->tree.dpy(), d_->tree.root())) {
+  if (x11::WatchButtonPresses(d_->tree.dpy(), d_->tree.root())) {
     XSync(d_->tree.dpy(), False);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    pressed = TakeButtonPresses();
+    pressed = x11::TakeButtonPresses();
   }
   return {(mask & Button1Mask) != 0 || pressed.first, (mask & Button3Mask) != 0 || pressed.second};
 }
 
 void X11Desktop::ForgetButtonPresses() {
-  if (!WatchButtonPresses(d_->tree.dpy(), d_->tree.root())) return;
+  if (!x11::WatchButtonPresses(d_->tree.dpy(), d_->tree.root())) return;
   XSync(d_->tree.dpy(), False);
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  TakeButtonPresses();
+  x11::TakeButtonPresses();
 }
 
 // Asks the window manager to activate (raise and focus) the window and waits
