@@ -127,7 +127,7 @@ void ShellCommandsTest::menuToggleShowsAndClearsTheShortCut() {
 // programs: a switched-off hotkey is not bound there, and the switches bind and unbind.
 void ShellCommandsTest::portalHotKeysAreBoundOnlyWhileSwitchedOn() {
   HotKeyDesktop portal;
-  WriteIni("[Option]\nHotDesktop=1\n");
+  WriteIni("[Option]\nHotADesktop=1\n");
   TMainForm form(*desktop, &portal);
   QCOMPARE(desktop->grabbed.size(), size_t(0));
   QCOMPARE(portal.grabbed, (std::map<int, quorv::TShortCut>{{1, quorv::scCtrl | 0x7B}}));
