@@ -190,7 +190,13 @@ void TMainForm::changeEvent(QEvent* e) {
   QMainWindow::changeEvent(e);
 }
 
-void TMainForm::MinimizeApplication() { setWindowState(windowState() | Qt::WindowMinimized); }
+void TMainForm::MinimizeApplication() {
+  // In tray residence minimising ends hidden: the frame is hidden at once. Minimised
+  // first, it would ask the window manager to take it on minimised when it is shown
+  // again, and come back hidden (its minimising hides it anew).
+  if (TrayIcon) return hide();
+  setWindowState(windowState() | Qt::WindowMinimized);
+}
 
 void TMainForm::RestoreApplication() {
   if (isMinimized() || !isVisible()) {

@@ -2,6 +2,8 @@
 // program's window as what is captured and what has the keyboard.
 #include <X11/keysym.h>
 
+#include <QProcess>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,6 +28,10 @@ class X11Frame : public X11Test {
 
   const TBitmap& Picture() const { return form->ActiveChild()->Image1->Bitmap(); }
   bool FrameBack() const { return form->isVisible() && !form->isMinimized(); }
+  // The window manager shows the frame, not only Qt.
+  bool FrameShown() {
+    return FrameBack() && desk.IsVisible(form->winId()) && !desk.IsMinimized(form->winId());
+  }
   // A foreign window that listens to the keyboard.
   Window KeyboardWindow(TRect client, unsigned long rgb) {
     const Window w = fc.Create(client, rgb);
@@ -100,6 +106,28 @@ TEST_F(X11Frame, DesktopHotKeyCapturesOnlyWhileSwitchedOn) {
   // Two quick presses: the second waits in the queue during the first capture.
   ASSERT_EQ(RunProgram("xdotool", {"key", "ctrl+F12", "ctrl+F12"}), 0);
   EXPECT_TRUE(WaitFor([&] { return form->Children().size() == 3; }, 15000));
+}
+
+// Tray residence on a real notification area: every capture, the first after the start
+// included, ends with the frame shown again, and it stays shown.
+TEST_F(X11Frame, TrayResidenceCapturesRestoreTheFrameFromTheFirstOn) {
+  QProcess tray;
+  tray.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request",
+                        "--SetDockType", "true", "--SetPartialStrut", "true"});
+  ASSERT_TRUE(tray.waitForStarted());
+  ASSERT_TRUE(WaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 20000));
+  FindAction(*form, "MenuTasktray")->trigger();
+  for (int i = 1; i <= 3; ++i) {
+    const bool hidden = i != 2;  // closed: the capture starts from the icon's menu
+    if (hidden) form->close();
+    FindAction(*form, hidden ? "PopCaptDesktop" : "MenuCaptDesktop")->trigger();
+    ASSERT_EQ(form->Children().size(), i);
+    EXPECT_TRUE(WaitFor([&] { return FrameShown(); })) << "capture " << i;
+    QTest::qWait(1500);  // late news from the window manager may not hide it again
+    EXPECT_TRUE(FrameShown()) << "capture " << i;
+  }
+  tray.terminate();
+  if (!tray.waitForFinished(5000)) tray.kill();
 }
 
 }  // namespace
