@@ -205,6 +205,10 @@ void TMainForm::RestoreApplication() {
   }
   raise();
   activateWindow();
+  // A desktop that keeps programs from taking the focus (GNOME) turns that request away
+  // once the user has worked in another window (its chooser), and leaves a minimised frame
+  // minimised; asked as a user's action with the time of now, it brings the frame back.
+  desktop_.BringToFront(quorv::WindowId(winId()));
 }
 
 void TMainForm::MenuPropertyClick() {

@@ -108,6 +108,22 @@ TEST_F(X11Frame, DesktopHotKeyCapturesOnlyWhileSwitchedOn) {
   EXPECT_TRUE(WaitFor([&] { return form->Children().size() == 3; }, 15000));
 }
 
+// The user worked in another window last (the desktop's chooser), so the window manager
+// turns the program's own activation away (its time is older than the user's last action
+// there): the frame still comes back from minimised, in front.
+TEST_F(X11Frame, RestoreBringsTheFrameBackAfterTheUserWorkedElsewhere) {
+  const Window w = fc.Create({600, 300, 800, 420}, 0x22AA22);
+  WaitManaged(w);
+  const auto frame = WindowId(form->winId());
+  form->MinimizeApplication();
+  ASSERT_TRUE(WaitFor([&] { return desk.IsMinimized(frame); }));
+  Activate(w);
+  fc.SetCardinals(w, "_NET_WM_USER_TIME", {long(x11::ServerTime(fc.dpy()))});
+  form->RestoreApplication();
+  EXPECT_TRUE(
+      WaitFor([&] { return !desk.IsMinimized(frame) && desk.ForegroundWindow() == frame; }));
+}
+
 // Tray residence on a real notification area: every capture, the first after the start
 // included, ends with the frame shown again, and it stays shown.
 TEST_F(X11Frame, TrayResidenceCapturesRestoreTheFrameFromTheFirstOn) {

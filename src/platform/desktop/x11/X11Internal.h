@@ -42,6 +42,11 @@ constexpr Window kNoWindow = 0;
 bool WatchButtonPresses(Display* dpy, Window root);
 std::pair<bool, bool> TakeButtonPresses();
 
+// The server's time now, as a user's action would carry it: a property change on a
+// window of `own` reports it. Reads events from `own`, so it is never the connection
+// that Qt reads; CurrentTime when no time comes.
+Time ServerTime(Display* own);
+
 // Makes a pfDevice bitmap of the window's size its background (depth 24 with
 // B, G, R, X pixels); false when the display's format differs.
 bool SetBackgroundPicture(Display* dpy, Window w, const TBitmap& picture);
