@@ -60,6 +60,7 @@ class MainFormTest : public QObject {
   void hintsGoToStatusPanel();
   void windowCommands();
   void windowsOpenedWhileTheFrameIsHiddenAreCascaded();
+  void restoringAsksTheDesktopToBringTheFrameForward();
   void windowMenuListsImageWindows();
   void radioItemsToggleWithinTheirOwnMenu();
   void depthMarksFollowActiveImage();
@@ -492,6 +493,17 @@ void MainFormTest::windowsOpenedWhileTheFrameIsHiddenAreCascaded() {
     form->MdiArea->closeAllSubWindows();
     QTRY_COMPARE(form->Children().size(), 0);
   }
+}
+
+// The frame's own activation may be turned away (focus-stealing prevention), so the
+// desktop is asked as well, as a user's action would ask it.
+void MainFormTest::restoringAsksTheDesktopToBringTheFrameForward() {
+  showActive();
+  form->MinimizeApplication();
+  desktop->log.clear();
+  form->RestoreApplication();
+  QVERIFY(desktop->log.size() == 1 &&
+          desktop->log[0] == "front " + std::to_string(quorv::WindowId(form->winId())));
 }
 
 void MainFormTest::windowMenuListsImageWindows() {
