@@ -48,7 +48,8 @@ std::pair<bool, bool> TakeButtonPresses();
 Time ServerTime(Display* own);
 
 // Makes a pfDevice bitmap of the window's size its background (depth 24 with
-// B, G, R, X pixels); false when the display's format differs.
+// B, G, R, X pixels, or depth 32 with B, G, R and an opaque alpha); false when the
+// window's format differs.
 bool SetBackgroundPicture(Display* dpy, Window w, const TBitmap& picture);
 
 // Window properties and the window tree, with the window manager's view of them
@@ -166,6 +167,10 @@ class Inverter {
   std::vector<Window> parked_;  // mapped, off the screen
   std::vector<Window> all_;
   Window stripsCompositor_ = 0;  // the compositor running when the parked strips were made
+  // Strips have an alpha channel where the display offers one: compositors that draw
+  // shadows themselves (xcompmgr -c) give such windows none.
+  Visual* alphaVisual_ = nullptr;
+  Colormap alphaColormap_ = 0;
 };
 
 // Global hotkeys: passive key grabs on the root for every combination of the
