@@ -33,6 +33,7 @@ struct XI2DeviceEvent {
 };
 
 constexpr uint16_t kXIButtonPress = 4, kXIButtonRelease = 5, kXIMotion = 6;
+constexpr uint16_t kXIRawButtonPress = 15;
 
 class PointerRecorder final : public QAbstractNativeEventFilter {
  public:
@@ -53,6 +54,13 @@ class PointerRecorder final : public QAbstractNativeEventFilter {
       case XCB_GE_GENERIC: {
         XI2DeviceEvent e;
         std::memcpy(&e, message, sizeof e);
+        if (e.extension == xinputOpcode_ && e.event_type == kXIRawButtonPress) {
+          // A raw event is as long as the start of a device event only in part:
+          // its button (detail) lies within that part.
+          leftPressed |= e.detail == 1;
+          rightPressed |= e.detail == 3;
+          break;
+        }
         if (e.extension != xinputOpcode_ ||
             (e.event_type != kXIButtonPress && e.event_type != kXIButtonRelease &&
              e.event_type != kXIMotion))
@@ -66,6 +74,9 @@ class PointerRecorder final : public QAbstractNativeEventFilter {
     }
     return false;
   }
+
+  bool leftPressed = false, rightPressed = false;
+  int Opcode() const { return xinputOpcode_; }
 
   std::optional<QPoint> Find(uint64_t window, unsigned long time, QPointF inWindow,
                              double scale) const {
@@ -103,6 +114,34 @@ void WatchNativePointer() {
   gRecorder = new PointerRecorder(opcode);
   QCoreApplication::instance()->installNativeEventFilter(gRecorder);
 }
+
+namespace x11 {
+
+bool WatchButtonPresses(Display* dpy, Window root) {
+  static bool selected = false;
+  if (selected) return true;
+  WatchNativePointer();
+  if (!gRecorder || gRecorder->Opcode() < 0) return false;
+  int major = 2, minor = 2;
+  if (XIQueryVersion(dpy, &major, &minor) != Success || major < 2 || (major == 2 && minor < 2))
+    return false;
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(bits, XI_RawButtonPress);
+  XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
+  XISelectEvents(dpy, root, &mask, 1);
+  XFlush(dpy);
+  selected = true;
+  return true;
+}
+
+std::pair<bool, bool> TakeButtonPresses() {
+  if (!gRecorder) return {false, false};
+  const std::pair<bool, bool> presses{gRecorder->leftPressed, gRecorder->rightPressed};
+  gRecorder->leftPressed = gRecorder->rightPressed = false;
+  return presses;
+}
+
+}  // namespace x11
 
 std::optional<QPoint> NativePointerPosition(uint64_t window, unsigned long time, QPointF inWindow,
                                             double scale) {
