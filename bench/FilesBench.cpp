@@ -2,11 +2,11 @@
 #include <benchmark/benchmark.h>
 
 #include "ScreenImage.h"
-#include "files/BmpCodec.h"
-#include "files/GifCodec.h"
-#include "files/JpegCodec.h"
-#include "files/PngCodec.h"
-#include "platform/graphics/NkDIB.h"
+#include "core/bitmap/NkDIB.h"
+#include "core/imagefiles/BmpCodec.h"
+#include "core/imagefiles/GifCodec.h"
+#include "core/imagefiles/JpegCodec.h"
+#include "core/imagefiles/PngCodec.h"
 
 namespace quorv::bench {
 namespace {

@@ -13,13 +13,13 @@
 
 #include "PhotoImage.h"
 #include "ScreenImage.h"
-#include "imageops/Monochrome.h"
-#include "imageops/Mosaic.h"
-#include "imageops/Negative.h"
-#include "imageops/PictFilters.h"
-#include "imageops/ResampleKernels.h"
-#include "imageops/RotateFlip.h"
-#include "platform/desktop/DesktopGeometry.h"
+#include "core/desktop/DesktopGeometry.h"
+#include "core/pixelops/Monochrome.h"
+#include "core/pixelops/Mosaic.h"
+#include "core/pixelops/Negative.h"
+#include "core/pixelops/PictFilters.h"
+#include "core/pixelops/ResampleKernels.h"
+#include "core/pixelops/RotateFlip.h"
 
 namespace quorv::bench {
 namespace {

@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "ScreenImage.h"
-#include "files/ImageFiles.h"
+#include "core/imagefiles/ImageFiles.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 && argc != 4) {

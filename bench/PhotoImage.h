@@ -2,7 +2,7 @@
 // sensor-like noise in every pixel.
 #pragma once
 
-#include "platform/graphics/Bitmap.h"
+#include "core/bitmap/Bitmap.h"
 
 namespace quorv::bench {
 

@@ -2,7 +2,7 @@
 // rows of anti-aliased "text", icons, a gradient and a photo-like area.
 #pragma once
 
-#include "platform/graphics/Bitmap.h"
+#include "core/bitmap/Bitmap.h"
 
 namespace quorv::bench {
 

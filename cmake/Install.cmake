@@ -1,6 +1,7 @@
 # Installation (cmake --install, prefix configurable) and the Debian package (cpack).
 #   bin/quorvmini, bin/quorvmini-cli
 #   lib/quorvmini/quorvhook.so          found by the program relative to itself
+#   lib/quorvmini/quorvmini-capture     found by quorvmini-cli relative to itself
 #   share/quorvmini/quorvmini.chm and quorvmini-help/ (the pages as plain HTML)
 #   share/applications, share/metainfo, share/icons/hicolor/*/apps, share/man/man1
 include(GNUInstallDirs)
@@ -9,6 +10,8 @@ set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 
 install(TARGETS quorvmini quorvmini-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS quorvhook LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quorvmini)
+# The capture program that quorvmini-cli runs for its capture command.
+install(TARGETS quorvmini-capture RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/quorvmini)
 if(QUORV_HELP_FILE)
   install(FILES ${QUORV_HELP_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvmini)
 endif()
@@ -27,9 +30,9 @@ foreach(size 16 22 24 32 48 64 128 256)
   set(icon ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}/quorvmini.png)
   add_custom_command(OUTPUT ${icon}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}
-    COMMAND ${QUORV_CONVERT} ${PROJECT_SOURCE_DIR}/src/shell/pictures/program.xpm
+    COMMAND ${QUORV_CONVERT} ${PROJECT_SOURCE_DIR}/src/ui/seams/pictures/program.xpm
             -filter Point -resize ${size}x${size} -strip PNG32:${icon}
-    DEPENDS ${PROJECT_SOURCE_DIR}/src/shell/pictures/program.xpm VERBATIM)
+    DEPENDS ${PROJECT_SOURCE_DIR}/src/ui/seams/pictures/program.xpm VERBATIM)
   install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
   list(APPEND icon_files ${icon})
 endforeach()

@@ -12,9 +12,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "files/BmpCodec.h"
-#include "files/ImageFiles.h"
-#include "files/ImageInfo.h"
+#include "core/imagefiles/BmpCodec.h"
+#include "core/imagefiles/ImageFiles.h"
+#include "core/imagefiles/ImageInfo.h"
 
 namespace {
 

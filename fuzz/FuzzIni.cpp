@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "settings/IniGT.h"
-#include "settings/SameText.h"
-#include "settings/ShortCutText.h"
-#include "shell/StoredOptions.h"
+#include "core/settings/IniGT.h"
+#include "core/settings/SameText.h"
+#include "core/settings/ShortCutText.h"
+#include "core/settings/StoredOptions.h"
 
 namespace {
 

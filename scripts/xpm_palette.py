@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks the hand-drawn XPM pictures in src/shell/pictures and rewrites each
+"""Checks the hand-drawn XPM pictures in src/ui/seams/pictures and rewrites each
 file's header and colour table from the one shared palette below, listing only
 the colours the picture uses. The pixel rows are the source and are kept as
 drawn. Usage: scripts/xpm_palette.py [--check] [files...]"""
@@ -70,7 +70,7 @@ def main(args):
     files = [pathlib.Path(a) for a in args if a != "--check"]
     if not files:
         root = pathlib.Path(__file__).resolve().parent.parent
-        files = sorted((root / "src/shell/pictures").glob("*.xpm"))
+        files = sorted((root / "src/ui/seams/pictures").glob("*.xpm"))
     stale = []
     for path in files:
         wanted = render(*parse(path))

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "shell/Dialogs.h"
+#include "ui/seams/Dialogs.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

@@ -3,15 +3,15 @@
 // through CommandTable.h, which knows nothing of it.
 #include <type_traits>
 
-#include "capture/CaptureCommands.h"
-#include "documents/ChildUnit.h"
-#include "documents/DocumentCommands.h"
-#include "files/ClipboardCommands.h"
-#include "files/ExternalEditor.h"
-#include "files/FileCommands.h"
-#include "imageops/ImageCommands.h"
+#include "features/capture/CaptureCommands.h"
+#include "features/documents/DocumentCommands.h"
+#include "features/filecommands/ClipboardCommands.h"
+#include "features/filecommands/ExternalEditor.h"
+#include "features/filecommands/FileCommands.h"
+#include "features/imagecommands/ImageCommands.h"
 #include "shell/CommandTable.h"
 #include "shell/MainUnit.h"
+#include "ui/imagewindow/ChildUnit.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "shell/GlobalShortcuts.h"
 
-#include "platform/desktop/Session.h"
+#include "core/desktop/Session.h"
 
 std::unique_ptr<quorv::portal::PortalShortcuts> OpenGlobalShortcuts(const QDBusConnection& bus) {
   using quorv::portal::PortalShortcuts;

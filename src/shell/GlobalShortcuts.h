@@ -4,7 +4,7 @@
 #include <QDBusConnection>
 #include <memory>
 
-#include "platform/desktop/portal/PortalShortcuts.h"
+#include "platform/portal/PortalShortcuts.h"
 
 // The portal's global shortcuts on a Wayland session whose bus offers them, named for
 // the two captures (index 0 the active window, 1 the desktop); null elsewhere, where

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "shell/CommandPictures.h"
 #include "shell/CommandTable.h"
 #include "shell/MainUnit.h"
+#include "ui/seams/CommandPictures.h"
 
 namespace {
 

@@ -17,20 +17,20 @@
 #include <QWindow>
 #include <stdexcept>
 
-#include "capture/CaptureCommands.h"
-#include "documents/ChildUnit.h"
-#include "documents/DocumentCommands.h"
-#include "files/Clipboard.h"
-#include "files/ClipboardCommands.h"
-#include "files/ExternalEditor.h"
-#include "files/FileCommands.h"
-#include "imageops/ImageCommands.h"
-#include "platform/desktop/Session.h"
-#include "shell/CommandPictures.h"
+#include "core/desktop/Session.h"
+#include "features/capture/CaptureCommands.h"
+#include "features/documents/DocumentCommands.h"
+#include "features/filecommands/Clipboard.h"
+#include "features/filecommands/ClipboardCommands.h"
+#include "features/filecommands/ExternalEditor.h"
+#include "features/filecommands/FileCommands.h"
+#include "features/imagecommands/ImageCommands.h"
 #include "shell/CommandTable.h"
-#include "shell/Dialogs.h"
 #include "shell/TrayIcon.h"
 #include "shell/WindowArrange.h"
+#include "ui/imagewindow/ChildUnit.h"
+#include "ui/seams/CommandPictures.h"
+#include "ui/seams/Dialogs.h"
 
 TMainForm::TMainForm(quorv::DesktopServices& desktop, quorv::HotKeyServices* globalShortcuts,
                      QWidget* parent)

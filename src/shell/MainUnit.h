@@ -2,7 +2,7 @@
 // frame's MDI area; the frame's commands act on the active image window. The menus,
 // toolbar and tray menu are built, connected and enabled from the command table
 // (shell/CommandTable.h); the feature folders' commands reach the frame through
-// TFrame (shell/Frame.h).
+// TFrame (ui/seams/Frame.h).
 #pragma once
 
 #include <QHash>
@@ -11,10 +11,10 @@
 #include <functional>
 #include <memory>
 
-#include "platform/desktop/DesktopServices.h"
-#include "settings/IniGT.h"
-#include "shell/Frame.h"
-#include "shell/Hkhotkey.h"
+#include "core/desktop/DesktopServices.h"
+#include "core/settings/Hkhotkey.h"
+#include "core/settings/IniGT.h"
+#include "ui/seams/Frame.h"
 
 class QAction;
 class QDragEnterEvent;

@@ -9,19 +9,19 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "capture/CaptureCommands.h"
-#include "controls/EllipsEd.h"
-#include "controls/HotKeyEdit.h"
-#include "help/AboutUnit.h"
-#include "help/ChmHelp.h"
-#include "settings/PropUnit.h"
-#include "settings/ShortCutText.h"
-#include "shell/CommandPictures.h"
-#include "shell/Dialogs.h"
+#include "core/settings/ShortCutText.h"
+#include "core/settings/StoredOptions.h"
+#include "features/capture/CaptureCommands.h"
+#include "features/help/AboutUnit.h"
+#include "features/help/ChmHelp.h"
+#include "features/settingsdialog/PropUnit.h"
 #include "shell/MainUnit.h"
-#include "shell/ShortCutKeys.h"
-#include "shell/StoredOptions.h"
 #include "shell/TrayIcon.h"
+#include "ui/controls/EllipsEd.h"
+#include "ui/controls/HotKeyEdit.h"
+#include "ui/seams/CommandPictures.h"
+#include "ui/seams/Dialogs.h"
+#include "ui/seams/ShortCutKeys.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 
 #include "GuiTestSupport.h"
 #include "core/capture/FakeDesktop.h"
-#include "documents/ChildUnit.h"
-#include "files/Clipboard.h"
-#include "files/ClipboardCommands.h"
-#include "files/ImageFiles.h"
+#include "core/imagefiles/ImageFiles.h"
+#include "features/filecommands/Clipboard.h"
+#include "features/filecommands/ClipboardCommands.h"
 #include "shell/MainUnit.h"
+#include "ui/imagewindow/ChildUnit.h"
 
 using quorv::TPixelFormat;
 using quorv::test::FakeDesktop;

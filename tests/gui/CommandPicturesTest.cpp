@@ -3,7 +3,7 @@
 #include <QTest>
 #include <climits>
 
-#include "shell/CommandPictures.h"
+#include "ui/seams/CommandPictures.h"
 
 namespace {
 

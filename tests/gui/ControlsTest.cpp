@@ -5,10 +5,10 @@
 #include <QtTest>
 
 #include "UrlRecorder.h"
-#include "controls/EllipsEd.h"
-#include "controls/HotKeyEdit.h"
-#include "controls/URLLink.h"
-#include "settings/ShortCutText.h"
+#include "core/settings/ShortCutText.h"
+#include "ui/controls/EllipsEd.h"
+#include "ui/controls/HotKeyEdit.h"
+#include "ui/controls/URLLink.h"
 
 class ControlsTest : public QObject {
   Q_OBJECT

@@ -9,12 +9,12 @@
 #include <stdexcept>
 
 #include "GuiTestSupport.h"
-#include "capture/CaptureCommands.h"
-#include "capture/DesktopUnit.h"
 #include "core/capture/FakeDesktop.h"
-#include "documents/ChildUnit.h"
+#include "features/capture/CaptureCommands.h"
+#include "features/capture/DesktopUnit.h"
 #include "shell/Application.h"
 #include "shell/MainUnit.h"
+#include "ui/imagewindow/ChildUnit.h"
 
 using quorv::test::FakeDesktop;
 

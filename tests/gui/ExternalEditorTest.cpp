@@ -10,10 +10,10 @@
 
 #include "GuiTestSupport.h"
 #include "ImageWindowTestSupport.h"
-#include "controls/EllipsEd.h"
-#include "documents/ChildUnit.h"
-#include "settings/PropUnit.h"
+#include "features/settingsdialog/PropUnit.h"
 #include "shell/MainUnit.h"
+#include "ui/controls/EllipsEd.h"
+#include "ui/imagewindow/ChildUnit.h"
 
 using quorv::TBitmap;
 using testimg::Pattern;

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "files/ImageFiles.h"
+#include "core/imagefiles/ImageFiles.h"
 
 int main(int argc, char** argv) {
   if (const char* log = std::getenv("QUORV_FAKE_EDITOR_LOG")) {

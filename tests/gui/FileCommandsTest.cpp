@@ -6,10 +6,10 @@
 
 #include "GuiTestSupport.h"
 #include "core/capture/FakeDesktop.h"
-#include "documents/ChildUnit.h"
-#include "files/FileCommands.h"
-#include "files/ImageFiles.h"
+#include "core/imagefiles/ImageFiles.h"
+#include "features/filecommands/FileCommands.h"
 #include "shell/MainUnit.h"
+#include "ui/imagewindow/ChildUnit.h"
 
 using quorv::test::FakeDesktop;
 

@@ -9,7 +9,7 @@
 #include <deque>
 #include <functional>
 
-#include "shell/Dialogs.h"
+#include "ui/seams/Dialogs.h"
 
 // An item of a window (menu item, toolbar button, drop-down or tray item) by its
 // object name; nullptr when there is none.

@@ -11,11 +11,11 @@
 #include "GuiTestSupport.h"
 #include "ImageWindowTestSupport.h"
 #include "UrlRecorder.h"
-#include "capture/DesktopUnit.h"
-#include "controls/URLLink.h"
-#include "help/AboutUnit.h"
-#include "help/ChmHelp.h"
+#include "features/capture/DesktopUnit.h"
+#include "features/help/AboutUnit.h"
+#include "features/help/ChmHelp.h"
 #include "shell/MainUnit.h"
+#include "ui/controls/URLLink.h"
 
 class HelpAboutTest : public QObject {
   Q_OBJECT

@@ -8,8 +8,8 @@
 
 #include "GuiTestSupport.h"
 #include "ImageWindowTestSupport.h"
-#include "documents/DocumentCommands.h"
-#include "imageops/ImageCommands.h"
+#include "features/documents/DocumentCommands.h"
+#include "features/imagecommands/ImageCommands.h"
 
 using namespace testimg;
 using quorv::MakeColor;

@@ -6,10 +6,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "controls/SpinEdit.h"
 #include "core/capture/FakeDesktop.h"
-#include "documents/ChildUnit.h"
 #include "shell/MainUnit.h"
+#include "ui/controls/SpinEdit.h"
+#include "ui/imagewindow/ChildUnit.h"
 
 namespace testimg {
 

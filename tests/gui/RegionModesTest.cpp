@@ -8,9 +8,9 @@
 
 #include "GuiTestSupport.h"
 #include "ImageWindowTestSupport.h"
-#include "controls/SpinEdit.h"
-#include "controls/WindowPlacement.h"
-#include "documents/CutSizeUnit.h"
+#include "features/documents/CutSizeUnit.h"
+#include "ui/controls/SpinEdit.h"
+#include "ui/controls/WindowPlacement.h"
 
 using namespace testimg;
 

@@ -10,9 +10,9 @@
 
 #include "GuiTestSupport.h"
 #include "core/capture/FakeDesktop.h"
-#include "documents/ChildUnit.h"
 #include "shell/MainUnit.h"
 #include "shell/QtJapanese.h"
+#include "ui/imagewindow/ChildUnit.h"
 
 using quorv::test::FakeDesktop;
 

@@ -7,10 +7,10 @@
 
 #include "GuiTestSupport.h"
 #include "ImageWindowTestSupport.h"
-#include "controls/SpinEdit.h"
-#include "controls/WindowPlacement.h"
-#include "imageops/PictFilters.h"
-#include "imageops/SizeCngUnit.h"
+#include "core/pixelops/PictFilters.h"
+#include "features/imagecommands/SizeCngUnit.h"
+#include "ui/controls/SpinEdit.h"
+#include "ui/controls/WindowPlacement.h"
 
 using namespace testimg;
 

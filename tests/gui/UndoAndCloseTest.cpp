@@ -8,8 +8,8 @@
 
 #include "GuiTestSupport.h"
 #include "ImageWindowTestSupport.h"
-#include "documents/DocumentCommands.h"
-#include "files/ImageFiles.h"
+#include "core/imagefiles/ImageFiles.h"
+#include "features/documents/DocumentCommands.h"
 
 using namespace testimg;
 

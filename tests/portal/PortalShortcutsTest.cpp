@@ -12,9 +12,9 @@
 #include <QProcess>
 #include <QtTest>
 
-#include "platform/desktop/portal/PortalShortcuts.h"
+#include "core/settings/Hkhotkey.h"
+#include "platform/portal/PortalShortcuts.h"
 #include "shell/GlobalShortcuts.h"
-#include "shell/Hkhotkey.h"
 
 using quorv::scAlt;
 using quorv::scCtrl;

@@ -12,12 +12,12 @@
 #include <filesystem>
 
 #include "ForeignClient.h"
-#include "capture/CaptureCommands.h"
-#include "capture/DesktopUnit.h"
-#include "documents/ChildUnit.h"
+#include "features/capture/CaptureCommands.h"
+#include "features/capture/DesktopUnit.h"
 #include "gui/GuiTestSupport.h"
-#include "platform/desktop/portal/PortalDesktop.h"
+#include "platform/portal/PortalDesktop.h"
 #include "shell/MainUnit.h"
+#include "ui/imagewindow/ChildUnit.h"
 
 namespace quorv::test {
 namespace {

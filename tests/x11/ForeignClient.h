@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/x11/X11Internal.h"  // Xlib without its clashing macros
+#include "platform/x11/X11Internal.h"  // Xlib without its clashing macros
 
 namespace quorv::test {
 

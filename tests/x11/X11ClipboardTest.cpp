@@ -10,11 +10,11 @@
 #include <algorithm>
 
 #include "X11Fixture.h"
-#include "documents/ChildUnit.h"
-#include "files/Clipboard.h"
-#include "files/ImageFiles.h"
+#include "core/imagefiles/ImageFiles.h"
+#include "features/filecommands/Clipboard.h"
 #include "gui/GuiTestSupport.h"
 #include "shell/MainUnit.h"
+#include "ui/imagewindow/ChildUnit.h"
 
 namespace quorv::test {
 namespace {

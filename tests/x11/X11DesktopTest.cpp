@@ -1,9 +1,9 @@
 #include <X11/keysym.h>
 
 #include "X11Fixture.h"
-#include "capture/ScreenGrab.h"
-#include "platform/desktop/DesktopGeometry.h"
-#include "platform/desktop/x11/X11Keys.h"
+#include "core/capture/ScreenGrab.h"
+#include "core/desktop/DesktopGeometry.h"
+#include "platform/x11/X11Keys.h"
 
 namespace quorv::test {
 namespace {

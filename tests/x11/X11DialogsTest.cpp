@@ -5,12 +5,12 @@
 #include <memory>
 
 // The program's headers come before Xlib's macros.
-#include "controls/WindowPlacement.h"
-#include "documents/CutSizeUnit.h"
-#include "help/AboutUnit.h"
-#include "imageops/SizeCngUnit.h"
-#include "settings/PropUnit.h"
+#include "features/documents/CutSizeUnit.h"
+#include "features/help/AboutUnit.h"
+#include "features/imagecommands/SizeCngUnit.h"
+#include "features/settingsdialog/PropUnit.h"
 #include "shell/MainUnit.h"
+#include "ui/controls/WindowPlacement.h"
 // clang-format off
 #include "X11Fixture.h"
 // clang-format on

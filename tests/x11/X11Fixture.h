@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "ForeignClient.h"
-#include "platform/desktop/DesktopGeometry.h"
-#include "platform/desktop/x11/X11Desktop.h"
+#include "core/desktop/DesktopGeometry.h"
+#include "platform/x11/X11Desktop.h"
 
 namespace quorv::test {
 

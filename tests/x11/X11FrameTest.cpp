@@ -6,10 +6,10 @@
 #include <QtTest>
 
 #include "X11Fixture.h"
-#include "capture/ScreenGrab.h"
-#include "documents/ChildUnit.h"
+#include "core/capture/ScreenGrab.h"
 #include "gui/GuiTestSupport.h"
 #include "shell/MainUnit.h"
+#include "ui/imagewindow/ChildUnit.h"
 
 namespace quorv::test {
 namespace {

@@ -2,8 +2,8 @@
 #include <QWidget>
 
 #include "X11Fixture.h"
-#include "capture/DesktopUnit.h"
-#include "capture/ScreenGrab.h"
+#include "core/capture/ScreenGrab.h"
+#include "features/capture/DesktopUnit.h"
 
 namespace quorv::test {
 namespace {

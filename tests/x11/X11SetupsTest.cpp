@@ -8,12 +8,12 @@
 #include <sstream>
 
 #include "X11Fixture.h"
-#include "capture/DesktopUnit.h"
-#include "capture/PickerPoll.h"
-#include "capture/ScreenGrab.h"
-#include "documents/ChildUnit.h"
+#include "core/capture/PickerPoll.h"
+#include "core/capture/ScreenGrab.h"
+#include "features/capture/DesktopUnit.h"
 #include "gui/GuiTestSupport.h"
 #include "shell/MainUnit.h"
+#include "ui/imagewindow/ChildUnit.h"
 
 namespace quorv::test {
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/DesktopGeometry.h"
-#include "platform/desktop/DesktopServices.h"
-#include "platform/graphics/Canvas.h"
+#include "core/bitmap/Canvas.h"
+#include "core/desktop/DesktopGeometry.h"
+#include "core/desktop/DesktopServices.h"
 
 namespace quorv::test {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeDesktop.h"
-#include "capture/PickerPoll.h"
+#include "core/capture/PickerPoll.h"
 
 namespace quorv {
 namespace {

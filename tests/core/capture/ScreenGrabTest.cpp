@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeDesktop.h"
-#include "capture/ScreenGrab.h"
+#include "core/capture/ScreenGrab.h"
 
 namespace quorv {
 namespace {

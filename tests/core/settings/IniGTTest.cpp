@@ -6,8 +6,8 @@
 #include <limits>
 #include <random>
 
+#include "core/settings/IniGT.h"
 #include "core/settings/TempFolder.h"
-#include "settings/IniGT.h"
 
 namespace quorv {
 namespace {

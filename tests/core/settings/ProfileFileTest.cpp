@@ -3,8 +3,8 @@
 
 #include <optional>
 
+#include "core/settings/ProfileFile.h"
 #include "core/settings/TempFolder.h"
-#include "settings/ProfileFile.h"
 
 namespace quorv {
 namespace {

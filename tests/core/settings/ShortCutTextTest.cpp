@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/ShortCutText.h"
+#include "core/settings/ShortCutText.h"
 
 namespace quorv {
 namespace {

@@ -1,0 +1,115 @@
+#include "core/desktop/PortalRules.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/desktop/DesktopGeometry.h"
+#include "core/desktop/GrabError.h"
+
+namespace quorv {
+
+namespace fs = std::filesystem;
+
+std::string RequestPath(std::string_view uniqueName, std::string_view token) {
+  std::string sender(uniqueName.starts_with(':') ? uniqueName.substr(1) : uniqueName);
+  std::replace(sender.begin(), sender.end(), '.', '_');
+  return "/org/freedesktop/portal/desktop/request/" + sender + "/" + std::string(token);
+}
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The path of a file:// URI on this machine (host empty or "localhost"), percent-decoded;
+// nullopt for anything else.
+std::optional<fs::path> LocalFileOf(std::string_view uri) {
+  constexpr std::string_view scheme = "file://";
+  if (!uri.starts_with(scheme)) return std::nullopt;
+  uri.remove_prefix(scheme.size());
+  if (uri.starts_with("localhost/")) uri.remove_prefix(9);
+  if (!uri.starts_with('/')) return std::nullopt;
+  std::string path;
+  for (size_t i = 0; i < uri.size(); ++i) {
+    if (uri[i] != '%') {
+      path += uri[i];
+      continue;
+    }
+    const int hi = i + 2 < uri.size() ? HexDigit(uri[i + 1]) : -1;
+    const int lo = i + 2 < uri.size() ? HexDigit(uri[i + 2]) : -1;
+    if (hi < 0 || lo < 0 || (hi == 0 && lo == 0)) return std::nullopt;
+    path += char(hi * 16 + lo);
+    i += 2;
+  }
+  return fs::path(path);
+}
+
+// Whether `file` lies below `folder`, judged on the lexically normal paths.
+bool IsBelow(const fs::path& file, const fs::path& folder) {
+  if (folder.empty() || !folder.is_absolute()) return false;
+  const fs::path f = file.lexically_normal(), d = (folder / "").lexically_normal();
+  const std::string fs = f.string(), ds = d.string();
+  return fs.size() > ds.size() && fs.compare(0, ds.size(), ds) == 0;
+}
+
+}  // namespace
+
+fs::path ShotFileOf(uint32_t code, std::string_view uri) {
+  if (code == kPortalCancelled) throw TGrabError("スクリーンショットはキャンセルされました。");
+  if (code != kPortalSuccess)
+    throw TGrabError(
+        "デスクトップがスクリーンショットを断りました "
+        "(許可されていないか、このデスクトップではできない操作です)。");
+  if (const std::optional<fs::path> file = LocalFileOf(uri)) return *file;
+  throw TGrabError("デスクトップのスクリーンショット ポータルが画像のファイルを返しませんでした (" +
+                   std::string(uri.empty() ? "URI なし" : uri) + ")。");
+}
+
+bool IsTemporaryShot(const fs::path& file, const std::vector<fs::path>& tempFolders,
+                     std::time_t requestStart) {
+  if (std::none_of(tempFolders.begin(), tempFolders.end(),
+                   [&](const fs::path& folder) { return IsBelow(file, folder); }))
+    return false;
+  struct stat st {};
+  if (lstat(file.c_str(), &st) != 0) return false;
+  return S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_mtime >= requestStart;
+}
+
+std::optional<TRect> ShotRectOf(const TRect& r, const TRect& screen, int shotWidth,
+                                int shotHeight) {
+  if (IsRectEmpty(screen) || shotWidth <= 0 || shotHeight <= 0) return std::nullopt;
+  const double sx = double(shotWidth) / screen.Width(), sy = double(shotHeight) / screen.Height();
+  // One scale for both axes, within the rounding of one pixel.
+  if (std::abs(sx * screen.Height() - shotHeight) > 1 ||
+      std::abs(sy * screen.Width() - shotWidth) > 1)
+    return std::nullopt;
+  const auto at = [&](int v, int origin) { return int(std::lround((v - origin) * sx)); };
+  const TRect inShot = IntersectRect({at(r.left, screen.left), at(r.top, screen.top),
+                                      at(r.right, screen.left), at(r.bottom, screen.top)},
+                                     {0, 0, shotWidth, shotHeight});
+  if (IsRectEmpty(inShot)) return std::nullopt;
+  return inShot;
+}
+
+std::string NoPortalMessage(std::string_view reason) {
+  return "画面のキャプチャには、デスクトップのスクリーンショット ポータル (xdg-desktop-portal) "
+         "が必要ですが、使えません (" +
+         std::string(reason) +
+         ")。xdg-desktop-portal と、デスクトップに合うバックエンド (GNOME は "
+         "xdg-desktop-portal-gnome、KDE は xdg-desktop-portal-kde、sway などは "
+         "xdg-desktop-portal-wlr) を入れて、ログインし直してください。";
+}
+
+std::string PortalTimeoutMessage(int seconds) {
+  return "デスクトップのスクリーンショット ポータルが " + std::to_string(seconds) +
+         " 秒待っても応答しませんでした。";
+}
+
+}  // namespace quorv

@@ -1,0 +1,51 @@
+// The rules of the desktop's Screenshot portal (org.freedesktop.portal.Screenshot) that
+// need no bus: where its answer arrives, what the answer means, which file it leaves
+// behind for us to delete, and where a screen rectangle lies in its picture.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/desktop/DesktopServices.h"
+
+namespace quorv {
+
+// The codes of the Request's Response signal.
+constexpr uint32_t kPortalSuccess = 0;
+constexpr uint32_t kPortalCancelled = 1;
+constexpr uint32_t kPortalOther = 2;
+
+// The object path of the Request that answers a call made with handle_token `token` by
+// the bus connection named `uniqueName` (":1.42" becomes "1_42").
+std::string RequestPath(std::string_view uniqueName, std::string_view token);
+
+// The local file of a Screenshot response: `uri` is the result "uri" (empty when the
+// response had none). Throws TGrabError naming why there is no picture: cancelled,
+// refused, or a URI that is no local file.
+std::filesystem::path ShotFileOf(uint32_t code, std::string_view uri);
+
+// Whether the shot's file is a temporary one that the portal made for this request, and
+// so ours to delete once read: a regular file (not a link) below one of `tempFolders`
+// (absolute; the program passes /tmp and the session's XDG_RUNTIME_DIR), owned by this
+// user, and written no earlier than `requestStart`. A shot saved among the user's
+// pictures stays.
+bool IsTemporaryShot(const std::filesystem::path& file,
+                     const std::vector<std::filesystem::path>& tempFolders,
+                     std::time_t requestStart);
+
+// Where the screen rectangle r lies in a shot of the whole X screen `screen` that is
+// shotWidth x shotHeight pixels: the compositor shoots the same layout of outputs that
+// Xwayland shows as its screen, at one scale for both axes. nullopt when the shot does
+// not fit the screen in that way or r lies outside it; the whole shot is used then.
+std::optional<TRect> ShotRectOf(const TRect& r, const TRect& screen, int shotWidth, int shotHeight);
+
+// The messages of a portal that cannot be asked, and of one that does not answer.
+std::string NoPortalMessage(std::string_view reason);
+std::string PortalTimeoutMessage(int seconds);
+
+}  // namespace quorv

@@ -1,0 +1,232 @@
+#include "core/imagefiles/AtomicFile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quorv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kTempPrefix = ".qvtmp";
+constexpr size_t kTempLetters = 6;
+constexpr std::string_view kLetters = "0123456789abcdefghijklmnopqrstuvwxyz";
+// A named temporary file is created empty and locked at once; an unlocked empty one is
+// left alone until it is this old, so that it is not taken from a writer in between.
+constexpr time_t kEmptyLeftoverAge = 60;
+// How many symbolic links are followed to reach the target.
+constexpr int kMaxLinks = 40;
+
+std::runtime_error SystemError(const std::string& what, int err) {
+  return std::runtime_error(what + ": " + std::strerror(err));
+}
+
+// (Built by appending: gcc 12 warns falsely on "literal" + string at -O3.)
+std::string Quoted(const fs::path& p) {
+  std::string s(1, '"');
+  s += p.string();
+  s += '"';
+  return s;
+}
+
+// Closes a descriptor once.
+struct TFd {
+  int fd = -1;
+  TFd() = default;
+  explicit TFd(int f) : fd(f) {}
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+  ~TFd() { Close(); }
+  void Close() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+};
+
+bool IsTemporaryName(std::string_view name) {
+  if (name.size() != kTempPrefix.size() + kTempLetters || !name.starts_with(kTempPrefix))
+    return false;
+  return name.substr(kTempPrefix.size()).find_first_not_of(kLetters) == std::string_view::npos;
+}
+
+std::string NewTemporaryName() {
+  static std::random_device seed;
+  std::string name(kTempPrefix);
+  std::uniform_int_distribution<size_t> pick(0, kLetters.size() - 1);
+  std::mt19937 gen(seed());
+  for (size_t i = 0; i < kTempLetters; ++i) name += kLetters[pick(gen)];
+  return name;
+}
+
+// The file a name stands for: symbolic links followed, the last one possibly dangling.
+fs::path FollowLinks(fs::path p) {
+  for (int i = 0; i <= kMaxLinks; ++i) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::error_code ec;
+    const fs::path to = fs::read_symlink(p, ec);
+    if (ec) throw SystemError("cannot follow the link", ec.value());
+    p = to.is_absolute() ? to : p.parent_path() / to;
+  }
+  throw SystemError("cannot follow the link", ELOOP);
+}
+
+// Whether the user may replace the file: the system's own check, and for root, whom that
+// check always lets through, the file's write permission bits as a careful tool honours them.
+bool MayWrite(const fs::path& file, const struct stat& st) {
+  if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  return ::geteuid() != 0 || (st.st_mode & 0222) != 0;
+}
+
+// Removes the temporary files of writers that died: names of ours, regular files of this
+// user, not locked, and holding data or old enough. A failure only leaves a file behind.
+void RemoveLeftovers(int dirFd) {
+  const int listFd = ::dup(dirFd);
+  if (listFd < 0) return;
+  DIR* dir = ::fdopendir(listFd);
+  if (!dir) {
+    ::close(listFd);
+    return;
+  }
+  const time_t now = ::time(nullptr);
+  while (const dirent* e = ::readdir(dir)) {
+    if (!IsTemporaryName(e->d_name)) continue;
+    TFd f(::openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {
+    }, now_there{};
+    if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+      continue;
+    if (st.st_size == 0 && now - st.st_mtime < kEmptyLeftoverAge) continue;
+    if (::flock(f.fd, LOCK_EX | LOCK_NB) != 0) continue;  // its writer is alive
+    // Still the same file under the name (a writer may have renamed it meanwhile)?
+    if (::fstatat(dirFd, e->d_name, &now_there, AT_SYMLINK_NOFOLLOW) == 0 &&
+        now_there.st_ino == st.st_ino && now_there.st_dev == st.st_dev)
+      ::unlinkat(dirFd, e->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+// Links an unnamed file into the folder under a new temporary name.
+bool LinkUnnamed(int dirFd, int fd, std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = NewTemporaryName();
+    if (::linkat(fd, "", dirFd, name.c_str(), AT_EMPTY_PATH) == 0 ||
+        ::linkat(AT_FDCWD, self.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+// Creates a named temporary file in the folder, locked.
+int CreateNamed(int dirFd, const fs::path& dir, std::string& name) {
+  for (int attempt = 0;; ++attempt) {
+    name = NewTemporaryName();
+    const int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::flock(fd, LOCK_EX);
+      return fd;
+    }
+    if (errno != EEXIST || attempt >= 100)
+      throw SystemError("cannot create a file in " + Quoted(dir), errno);
+  }
+}
+
+using TPieces = std::span<const std::span<const uint8_t>>;
+
+// Writes the pieces in order, as many at a time as the system takes.
+void WriteAll(int fd, TPieces pieces) {
+  std::vector<iovec> io;
+  io.reserve(pieces.size());
+  for (std::span<const uint8_t> p : pieces)
+    if (!p.empty()) io.push_back(iovec{const_cast<uint8_t*>(p.data()), p.size()});
+  const size_t most = size_t(std::max(1L, ::sysconf(_SC_IOV_MAX)));
+  for (size_t first = 0; first < io.size();) {
+    const ssize_t n = ::writev(fd, io.data() + first, int(std::min(most, io.size() - first)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw SystemError("cannot write", errno);
+    if (n == 0) throw std::runtime_error("cannot write: nothing was written");
+    // Past the pieces written whole, then into the one written in part.
+    size_t done = size_t(n);
+    while (first < io.size() && done >= io[first].iov_len) done -= io[first++].iov_len;
+    if (done > 0) {
+      io[first].iov_base = static_cast<uint8_t*>(io[first].iov_base) + done;
+      io[first].iov_len -= done;
+    }
+  }
+}
+
+// Gives the new file the old one's owner (where allowed) and permission bits, then its
+// contents, on the disk.
+void FillFile(int fd, const struct stat* old, TPieces pieces) {
+  if (old) {
+    if (::fchown(fd, old->st_uid, old->st_gid) != 0 && errno != EPERM)
+      throw SystemError("cannot set the owner", errno);
+    if (::fchmod(fd, old->st_mode & 07777) != 0) throw SystemError("cannot set permissions", errno);
+  }
+  WriteAll(fd, pieces);
+  if (::fsync(fd) != 0) throw SystemError("cannot write", errno);
+}
+
+}  // namespace
+
+void WriteFileAtomically(const fs::path& fileName, std::span<const uint8_t> bytes) {
+  const std::span<const uint8_t> whole[] = {bytes};
+  WriteFileAtomically(fileName, whole);
+}
+
+void WriteFileAtomically(const fs::path& fileName, TPieces pieces) {
+  const fs::path target = FollowLinks(fileName);
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) throw std::runtime_error("not a regular file");
+  if (exists && !MayWrite(target, old)) {
+    throw std::runtime_error((old.st_mode & 0222) == 0 ? "the file is read-only"
+                                                       : "no permission to write the file");
+  }
+  const fs::path dir = target.has_parent_path() ? target.parent_path() : ".";
+  const std::string name = target.filename().string();
+  TFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dirFd.fd < 0) throw SystemError("cannot open the folder " + Quoted(dir), errno);
+  RemoveLeftovers(dirFd.fd);
+
+  std::string temp;
+  TFd file(::openat(dirFd.fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  if (file.fd >= 0) {
+    ::flock(file.fd, LOCK_EX);
+    FillFile(file.fd, exists ? &old : nullptr, pieces);
+    if (!LinkUnnamed(dirFd.fd, file.fd, temp)) file.Close();  // then as below, by name
+  }
+  if (file.fd < 0) {
+    file.fd = CreateNamed(dirFd.fd, dir, temp);
+    try {
+      FillFile(file.fd, exists ? &old : nullptr, pieces);
+    } catch (...) {
+      ::unlinkat(dirFd.fd, temp.c_str(), 0);
+      throw;
+    }
+  }
+  if (::renameat(dirFd.fd, temp.c_str(), dirFd.fd, name.c_str()) != 0) {
+    const int err = errno;
+    ::unlinkat(dirFd.fd, temp.c_str(), 0);
+    throw SystemError("cannot replace the file", err);
+  }
+  if (::fsync(dirFd.fd) != 0 && errno != EINVAL) throw SystemError("cannot sync the folder", errno);
+}
+
+}  // namespace quorv

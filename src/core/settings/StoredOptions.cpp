@@ -1,0 +1,77 @@
+#include "core/settings/StoredOptions.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/settings/ShortCutText.h"
+
+namespace quorv {
+
+namespace {
+
+// Edges in 64 bits: stored numbers are any 32-bit integers, and their differences are not.
+struct TEdges {
+  int64_t left, top, right, bottom;
+  explicit TEdges(const TRect& r) : left(r.left), top(r.top), right(r.right), bottom(r.bottom) {}
+  int64_t Width() const { return right - left; }
+  int64_t Height() const { return bottom - top; }
+};
+
+int64_t Overlap(const TEdges& a, const TEdges& b) {
+  const int64_t w = std::min(a.right, b.right) - std::max(a.left, b.left);
+  const int64_t h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+}  // namespace
+
+TStoredOptions ReadStoredOptions(const TIniGT& Ini, const TWindowPlacement& current) {
+  TStoredOptions o;
+  o.Placement = current;
+  Ini.ReadWin("Windows", "Form", o.Placement);
+  o.HotKeyActiveWin = Ini.ReadStr("HotKey", "ActiveWin", o.HotKeyActiveWin);
+  o.HotKeyDesktop = Ini.ReadStr("HotKey", "Desktop", o.HotKeyDesktop);
+  o.HotActiveWin = Ini.ReadBool("Option", "HotActiveWin", o.HotActiveWin);
+  o.HotDesktop = Ini.ReadBool("Option", "HotADesktop", o.HotDesktop);
+  o.PictEditor = Ini.ReadStr("Option", "PictEditor", o.PictEditor);
+  return o;
+}
+
+void WriteStoredOptions(TIniGT& Ini, const TStoredOptions& Options) {
+  Ini.WriteWin("Windows", "Form", Options.Placement);
+  Ini.WriteStr("HotKey", "ActiveWin", Options.HotKeyActiveWin);
+  Ini.WriteStr("HotKey", "Desktop", Options.HotKeyDesktop);
+  Ini.WriteBool("Option", "HotActiveWin", Options.HotActiveWin);
+  Ini.WriteBool("Option", "HotADesktop", Options.HotDesktop);
+  Ini.WriteStr("Option", "PictEditor", Options.PictEditor);
+}
+
+std::optional<TRect> PlacementOnScreen(const TRect& stored, const std::vector<TRect>& workAreas) {
+  const TEdges r(stored);
+  if (r.Width() <= 0 || r.Height() <= 0) return std::nullopt;
+  const TRect* best = nullptr;
+  for (const TRect& a : workAreas)
+    if (a.Width() > 0 && a.Height() > 0 &&
+        (!best || Overlap(r, TEdges(a)) > Overlap(r, TEdges(*best))))
+      best = &a;
+  if (!best) return stored;  // no screen to measure by
+  const TEdges area(*best);
+  const int64_t w = std::min(r.Width(), area.Width()), h = std::min(r.Height(), area.Height());
+  int64_t left = r.left, top = r.top;
+  const int64_t seenW = std::min<int64_t>(w, kMinVisible),
+                seenH = std::min<int64_t>(h, kMinVisible);
+  const bool usable = top >= area.top && top <= area.bottom - seenH && left <= area.right - seenW &&
+                      left + w >= area.left + seenW;
+  if (!usable) {  // then the whole window comes onto the area
+    left = std::clamp(left, area.left, area.right - w);
+    top = std::clamp(top, area.top, area.bottom - h);
+  }
+  return TRect{int(left), int(top), int(left + w), int(top + h)};
+}
+
+void RegisterStoredHotKeys(THookHotKey& HookHotKey, const TStoredOptions& Options) {
+  HookHotKey.Add(0, TextToShortCut(Options.HotKeyActiveWin));
+  HookHotKey.Add(1, TextToShortCut(Options.HotKeyDesktop));
+}
+
+}  // namespace quorv

@@ -1,0 +1,36 @@
+// DesktopServices for a Wayland session. The program's own windows go through Xwayland
+// as on X11, but neither the screen nor other programs' windows can be read from there:
+// the screen comes from the desktop's Screenshot portal, and the window to capture is
+// chosen in the desktop's own chooser (the portal's interactive mode).
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "platform/x11/X11Desktop.h"
+
+namespace quorv {
+
+class PortalDesktop final : public X11Desktop {
+ public:
+  // `timeout`: how long a shot of the whole desktop may take; the chooser waits longer,
+  // as the user takes time to choose.
+  explicit PortalDesktop(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+  // A shot of the whole desktop, cut to r. The shot covers every output, laid out as
+  // Xwayland lays out its screen (which is how DesktopRect, Xwayland's primary output,
+  // finds the primary output in it); a shot that does not match that screen is given
+  // whole.
+  TBitmap GrabScreen(const TRect& r) override;
+  bool FindsWindows() override { return false; }
+  TBitmap GrabChosen() override;
+
+ private:
+  std::chrono::milliseconds timeout_;
+};
+
+// The desktop services for this session: PortalDesktop in a Wayland session, X11Desktop
+// otherwise. Needs the running QGuiApplication on the xcb platform.
+std::unique_ptr<X11Desktop> SessionDesktop();
+
+}  // namespace quorv

@@ -1,0 +1,158 @@
+#include "platform/portal/PortalScreenshot.h"
+
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QEventLoop>
+#include <QObject>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QVariantMap>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/desktop/GrabError.h"
+#include "core/desktop/PortalRules.h"
+#include "core/imagefiles/ImageFiles.h"
+
+namespace quorv {
+
+namespace {
+
+const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
+
+// Receives the Request's Response signal and ends the wait.
+class ResponseCatcher : public QObject {
+  Q_OBJECT
+ public:
+  explicit ResponseCatcher(QEventLoop& loop) : loop_(loop) {}
+  std::optional<uint> code;
+  std::string uri;
+
+ public slots:
+  void onResponse(uint response, const QVariantMap& results) {
+    if (code) return;
+    code = response;
+    uri = results.value(QStringLiteral("uri")).toString().toStdString();
+    loop_.quit();
+  }
+
+ private:
+  QEventLoop& loop_;
+};
+
+// The message for a failed call of the portal's Screenshot method.
+std::string CallErrorMessage(const QDBusError& e, int timeoutSeconds) {
+  switch (e.type()) {
+    case QDBusError::ServiceUnknown:
+    case QDBusError::UnknownObject:
+    case QDBusError::UnknownInterface:
+    case QDBusError::UnknownMethod:
+      return NoPortalMessage("セッション バスに org.freedesktop.portal.Screenshot がありません");
+    case QDBusError::NoReply:
+    case QDBusError::Timeout:
+    case QDBusError::TimedOut:
+      return PortalTimeoutMessage(timeoutSeconds);
+    case QDBusError::AccessDenied:
+      return "デスクトップがスクリーンショットを断りました (" + e.message().toStdString() + ")。";
+    default:
+      return "デスクトップのスクリーンショット ポータルでエラーが起きました (" +
+             e.name().toStdString() + ": " + e.message().toStdString() + ")。";
+  }
+}
+
+bool waiting = false;
+
+// Reads the shot and deletes the portal's temporary file.
+TBitmap ReadShot(const std::filesystem::path& file, std::time_t requestStart) {
+  // xdg-desktop-portal-wlr, for one, writes every shot to /tmp/out.png: a picture of
+  // the screen that nobody else should find there afterwards.
+  std::vector<std::filesystem::path> tempFolders{"/tmp"};
+  if (const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR")) tempFolders.emplace_back(runtimeDir);
+  const bool temporary = IsTemporaryShot(file, tempFolders, requestStart);
+  TBitmap picture;
+  try {
+    picture = LoadImageFile(file);
+  } catch (const std::exception& e) {
+    std::error_code ignored;
+    if (temporary) std::filesystem::remove(file, ignored);
+    throw TGrabError("スクリーンショットの画像を読み込めません: " + std::string(e.what()));
+  }
+  std::error_code ignored;
+  if (temporary) std::filesystem::remove(file, ignored);
+  if (picture.Empty())
+    throw TGrabError("スクリーンショットの画像を読み込めません: " + file.string());
+  return picture;
+}
+
+}  // namespace
+
+TBitmap PortalScreenshot(bool interactive, std::chrono::milliseconds timeout) {
+  const int timeoutSeconds = int((timeout.count() + 999) / 1000);
+  if (waiting) throw TGrabError("前のスクリーンショットをまだ待っています。");
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) throw TGrabError(NoPortalMessage("セッション バスに接続できません"));
+
+  // The Response is subscribed on the Request's path before the call, so that it
+  // cannot arrive before we listen.
+  const QString token = QStringLiteral("quorv%1").arg(QRandomGenerator::global()->generate());
+  const QString requestPath =
+      QString::fromStdString(RequestPath(bus.baseService().toStdString(), token.toStdString()));
+  QEventLoop loop;
+  ResponseCatcher catcher(loop);
+  const char* slot = SLOT(onResponse(uint, QVariantMap));
+  bus.connect(kPortalService, requestPath, kRequestInterface, "Response", &catcher, slot);
+  QString handle = requestPath;
+
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      kPortalService, kPortalPath, QStringLiteral("org.freedesktop.portal.Screenshot"),
+      QStringLiteral("Screenshot"));
+  call << QString()
+       << QVariantMap{{QStringLiteral("handle_token"), token},
+                      {QStringLiteral("interactive"), interactive}};
+  const std::time_t requestStart = std::time(nullptr);
+  QDBusPendingCallWatcher watcher(bus.asyncCall(call, int(timeout.count())));
+  std::optional<QDBusError> callError;
+  QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, [&] {
+    const QDBusPendingReply<QDBusObjectPath> reply = watcher;
+    if (reply.isError()) {
+      callError = reply.error();
+      loop.quit();
+    } else if (reply.value().path() != requestPath) {
+      // A portal older than handle_token answers on a path of its own.
+      handle = reply.value().path();
+      bus.connect(kPortalService, handle, kRequestInterface, "Response", &catcher, slot);
+    }
+  });
+  QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
+  waiting = true;
+  loop.exec();
+  waiting = false;
+  bus.disconnect(kPortalService, requestPath, kRequestInterface, "Response", &catcher, slot);
+  if (handle != requestPath)
+    bus.disconnect(kPortalService, handle, kRequestInterface, "Response", &catcher, slot);
+
+  if (callError) throw TGrabError(CallErrorMessage(*callError, timeoutSeconds));
+  if (!catcher.code) {
+    // Withdrawn, so that the desktop does not go on asking the user.
+    bus.call(QDBusMessage::createMethodCall(kPortalService, handle, kRequestInterface,
+                                            QStringLiteral("Close")),
+             QDBus::NoBlock);
+    throw TGrabError(PortalTimeoutMessage(timeoutSeconds));
+  }
+  return ReadShot(ShotFileOf(*catcher.code, catcher.uri), requestStart);
+}
+
+}  // namespace quorv
+
+#include "PortalScreenshot.moc"

@@ -1,0 +1,19 @@
+// A shot through the desktop's Screenshot portal on the session bus.
+#pragma once
+
+#include <chrono>
+
+#include "core/bitmap/Bitmap.h"
+
+namespace quorv {
+
+// Asks the portal for a shot of the whole desktop (interactive false) or of what the user
+// chooses in the desktop's chooser (interactive true), and waits for the answer while the
+// event loop runs, at most `timeout`. Returns the picture read from the file the portal
+// names, and deletes that file when it is a temporary one made for this request. Throws
+// TGrabError, with a message for the user, for a portal that is missing, refuses, is
+// cancelled or does not answer in time, and for a picture that cannot be read. One
+// request at a time: a second one while the first waits is refused the same way.
+TBitmap PortalScreenshot(bool interactive, std::chrono::milliseconds timeout);
+
+}  // namespace quorv

@@ -1,0 +1,187 @@
+// Pieces of the X11 desktop implementation. Only this folder includes X11
+// headers; the macros of Xlib that clash with Qt and the standard library are
+// removed after including them.
+#pragma once
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "core/desktop/DesktopGeometry.h"
+#include "core/desktop/DesktopServices.h"
+
+#undef Bool
+#undef None
+#undef Status
+#undef KeyPress
+#undef KeyRelease
+#undef FocusIn
+#undef FocusOut
+#undef Expose
+#undef Unsorted
+#undef CursorShape
+#undef FontChange
+
+typedef struct xcb_connection_t xcb_connection_t;
+
+namespace quorv::x11 {
+
+constexpr Window kNoWindow = 0;
+
+// Makes a pfDevice bitmap of the window's size its background (depth 24 with
+// B, G, R, X pixels); false when the display's format differs.
+bool SetBackgroundPicture(Display* dpy, Window w, const TBitmap& picture);
+
+// Window properties and the window tree, with the window manager's view of them
+// (EWMH / ICCCM).
+class WindowTree {
+ public:
+  explicit WindowTree(Display* dpy);
+
+  Display* dpy() const { return dpy_; }
+  Window root() const { return root_; }
+  Atom Intern(const char* name) const;
+
+  // Format-32 values of a property (any type); empty when absent or unreadable.
+  std::vector<unsigned long> Card32s(Window w, Atom property) const;
+  bool HasState(Window w, Atom state) const;
+  Window Parent(Window w) const;
+  std::vector<Window> Children(Window w) const;
+  // The window or its nearest ancestor carrying WM_STATE (a managed client); 0
+  // when there is none below the root.
+  Window ManagedAncestor(Window w) const;
+  // The managed client w belongs to: its managed ancestor, or for a window
+  // manager's frame or decoration the client inside that frame; w itself when
+  // neither exists (the root, override-redirect windows).
+  Window ClientOf(Window w) const;
+  // Outer rectangle in root coordinates including the border and the window
+  // manager's frame (_NET_FRAME_EXTENTS).
+  TRect OuterRect(Window w) const;
+  TRect RootRect() const;
+  // Sends an EWMH client message about w to the root window.
+  void SendToRoot(Window w, Atom type, long l0, long l1, long l2, long l3) const;
+
+  struct {
+    Atom activeWindow, clientListStacking, wmState, netWmState, stateHidden, stateMaxVert,
+        stateMaxHorz, stateAbove, frameExtents, gtkFrameExtents, workArea, currentDesktop, cmOwner,
+        clientList, strutPartial, strut;
+  } atoms;
+
+ private:
+  Window FindClientBelow(Window w, int depth) const;
+
+  Display* dpy_;
+  Window root_;
+};
+
+// The screen's monitors as RandR reports them (monitors where the server has
+// them, else the rectangles of the active outputs), and the primary output's
+// rectangle when one is set.
+std::vector<TMonitor> Monitors(Display* dpy, Window root);
+std::optional<TRect> PrimaryOutputRect(Display* dpy, Window root);
+
+// The work area of one monitor: the monitor less the struts of the managed
+// clients, or, when no client announces one, _NET_WORKAREA of the current
+// desktop within the monitor.
+TRect WorkAreaOn(const WindowTree& tree, const TRect& monitor);
+
+// Screen grabs through a kept MIT-SHM segment, with XGetImage as the fallback.
+class ScreenGrabber {
+ public:
+  explicit ScreenGrabber(const WindowTree& tree) : tree_(tree) {}
+  ~ScreenGrabber();
+  ScreenGrabber(const ScreenGrabber&) = delete;
+  ScreenGrabber& operator=(const ScreenGrabber&) = delete;
+
+  TBitmap Grab(const TRect& r);
+
+ private:
+  XImage* ShmImage(const TRect& on);
+  bool EnsureSegment(size_t bytes);
+  void DropSegment();
+
+  const WindowTree& tree_;
+  XShmSegmentInfo shm_{};
+  size_t shmSize_ = 0;
+  bool shmFailed_ = false;
+};
+
+// Inverted rectangles drawn over all windows: GXinvert on the root, or, while a
+// compositing manager hides what is drawn on the root, small override-redirect
+// windows showing the inverted pixels. Those strip windows are created and mapped
+// once and then only moved on and off the screen, because compositors fade
+// windows in when they are mapped; they are marked so that compositors draw them
+// opaque and without a shadow.
+class Inverter {
+ public:
+  Inverter(const WindowTree& tree, ScreenGrabber& grabber);
+  ~Inverter();
+  Inverter(const Inverter&) = delete;
+  Inverter& operator=(const Inverter&) = delete;
+
+  void Invert(const TRect& r);
+
+ private:
+  // A strip window on the screen: its rectangle and the screen's pixels under it
+  // without any strip (B, G, R, X).
+  struct Strip {
+    Window w;
+    TRect r;
+    TBitmap under;
+  };
+
+  // The compositing manager's window (the owner of _NET_WM_CM_S<screen>); 0 when none runs.
+  Window Compositor() const;
+  void ShowStrip(const TRect& r);
+  void HideStrip(size_t index);
+  // Gives every shown strip that meets r the pixels under it, inverted once for
+  // each strip covering them (so where two strips overlap the screen shows through).
+  void Repaint(const TRect& r);
+  Window TakeParkedWindow();
+  Window NewStripWindow();
+
+  const WindowTree& tree_;
+  ScreenGrabber& grabber_;
+  GC gc_ = nullptr;
+  std::vector<Strip> shown_;
+  std::vector<Window> parked_;  // mapped, off the screen
+  std::vector<Window> all_;
+  Window stripsCompositor_ = 0;  // the compositor running when the parked strips were made
+};
+
+// Global hotkeys: passive key grabs on the root for every combination of the
+// lock modifiers.
+class HotKeys {
+ public:
+  HotKeys(const WindowTree& tree, xcb_connection_t* conn) : tree_(tree), conn_(conn) {}
+  ~HotKeys();
+  HotKeys(const HotKeys&) = delete;
+  HotKeys& operator=(const HotKeys&) = delete;
+
+  bool Grab(int id, TShortCut key);
+  bool Ungrab(int id);
+  // The id of the hotkey a key press with this keycode and modifier state
+  // matches, or -1.
+  int Match(unsigned keycode, unsigned state) const;
+
+ private:
+  struct Grabbed {
+    int id;
+    unsigned keycode;
+    unsigned modifiers;
+    std::vector<unsigned> masks;  // every modifier mask grabbed for it
+  };
+  std::vector<unsigned> LockVariants() const;
+  void Release(const Grabbed& g);
+
+  const WindowTree& tree_;
+  xcb_connection_t* conn_;
+  std::vector<Grabbed> grabbed_;
+};
+
+}  // namespace quorv::x11

@@ -1,0 +1,358 @@
+#include <X11/extensions/shape.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "core/desktop/DesktopGeometry.h"
+#include "core/desktop/GrabError.h"
+#include "platform/x11/X11Internal.h"
+
+namespace quorv::x11 {
+namespace {
+
+// One colour channel of a pixel value as 8 bits.
+uint8_t Channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (!((mask >> shift) & 1)) ++shift;
+  const unsigned long max = mask >> shift;
+  return uint8_t(((pixel & mask) >> shift) * 255 / max);
+}
+
+bool IsBgrx(const XImage* img) {
+  return img->bits_per_pixel == 32 && img->byte_order == LSBFirst && img->red_mask == 0xFF0000 &&
+         img->green_mask == 0xFF00 && img->blue_mask == 0xFF;
+}
+
+// The grab of r from the server's picture of its part `on`, as B, G, R, 0.
+TBitmap FromImage(XImage* img, const TRect& r, const TRect& on) {
+  if (IsBgrx(img))
+    return GrabFromBgrx(r, on, reinterpret_cast<const uint8_t*>(img->data),
+                        size_t(img->bytes_per_line));
+  TBitmap dst = BlackGrabBitmap(r);
+  const int dx = on.left - r.left, dy = on.top - r.top;
+  for (int y = 0; y < img->height; ++y) {
+    uint8_t* out = dst.ScanLine(dy + y) + size_t(dx) * 4;
+    for (int x = 0; x < img->width; ++x) {
+      const unsigned long p = XGetPixel(img, x, y);
+      out[x * 4] = Channel(p, img->blue_mask);
+      out[x * 4 + 1] = Channel(p, img->green_mask);
+      out[x * 4 + 2] = Channel(p, img->red_mask);
+      out[x * 4 + 3] = 0;
+    }
+  }
+  return dst;
+}
+
+// Records the first X error of the requests made while it lives, in place of the
+// installed handler (Qt's, which drops them). One at a time: X is used from one thread.
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* dpy) : dpy_(dpy) {
+    XSync(dpy_, False);
+    current_ = this;
+    previous_ = XSetErrorHandler(&Record);
+  }
+  ~ErrorTrap() {
+    XSync(dpy_, False);
+    XSetErrorHandler(previous_);
+    current_ = nullptr;
+  }
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+  // The error's name as the server's error database gives it ("BadMatch (invalid
+  // parameter attributes)"), empty when there was none.
+  std::string Error() {
+    XSync(dpy_, False);
+    if (code_ == 0) return {};
+    char text[256] = {};
+    XGetErrorText(dpy_, code_, text, sizeof text);
+    return text;
+  }
+
+ private:
+  static int Record(Display*, XErrorEvent* e) {
+    if (current_ && current_->code_ == 0) current_->code_ = e->error_code;
+    return 0;
+  }
+
+  static inline ErrorTrap* current_ = nullptr;
+  Display* dpy_;
+  XErrorHandler previous_ = nullptr;
+  int code_ = 0;
+};
+
+[[noreturn]] void ThrowUnreadable(const std::string& xError) {
+  std::string message = "画面を読み取れません";
+  if (!xError.empty()) message += " (X のエラー: " + xError + ")";
+  message +=
+      "。Wayland のデスクトップでは、画面はデスクトップのスクリーンショット ポータル "
+      "(xdg-desktop-portal) を通してしか読み取れません。";
+  throw TGrabError(message);
+}
+
+}  // namespace
+
+bool SetBackgroundPicture(Display* dpy, Window w, const TBitmap& picture) {
+  const int screen = DefaultScreen(dpy);
+  if (DefaultDepth(dpy, screen) != 24 || picture.PixelFormat() != TPixelFormat::pfDevice)
+    return false;
+  // The image only borrows the bitmap's rows.
+  XImage* img = XCreateImage(dpy, DefaultVisual(dpy, screen), 24, ZPixmap, 0,
+                             reinterpret_cast<char*>(const_cast<uint8_t*>(picture.Bits())),
+                             unsigned(picture.Width()), unsigned(picture.Height()), 32,
+                             int(picture.Stride()));
+  if (!img) return false;
+  const bool fits = IsBgrx(img);
+  if (fits) {
+    const Pixmap pm =
+        XCreatePixmap(dpy, w, unsigned(picture.Width()), unsigned(picture.Height()), 24);
+    GC gc = XCreateGC(dpy, pm, 0, nullptr);
+    XPutImage(dpy, pm, gc, img, 0, 0, 0, 0, unsigned(picture.Width()), unsigned(picture.Height()));
+    XFreeGC(dpy, gc);
+    XSetWindowBackgroundPixmap(dpy, w, pm);
+    XFreePixmap(dpy, pm);
+  }
+  img->data = nullptr;
+  XDestroyImage(img);
+  return fits;
+}
+
+ScreenGrabber::~ScreenGrabber() { DropSegment(); }
+
+void ScreenGrabber::DropSegment() {
+  if (shmSize_ == 0) return;
+  XShmDetach(tree_.dpy(), &shm_);
+  XSync(tree_.dpy(), False);
+  shmdt(shm_.shmaddr);
+  shmSize_ = 0;
+}
+
+// Keeps one segment at least `bytes` large, attached to the server.
+bool ScreenGrabber::EnsureSegment(size_t bytes) {
+  if (shmSize_ >= bytes) return true;
+  DropSegment();
+  const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (id < 0) return false;
+  void* addr = shmat(id, nullptr, 0);
+  shmctl(id, IPC_RMID, nullptr);  // freed once both sides have detached
+  if (addr == reinterpret_cast<void*>(-1)) return false;
+  shm_.shmid = id;
+  shm_.shmaddr = static_cast<char*>(addr);
+  shm_.readOnly = False;
+  if (!XShmAttach(tree_.dpy(), &shm_)) {
+    shmdt(addr);
+    return false;
+  }
+  XSync(tree_.dpy(), False);
+  shmSize_ = bytes;
+  return true;
+}
+
+XImage* ScreenGrabber::ShmImage(const TRect& on) {
+  Display* dpy = tree_.dpy();
+  if (shmFailed_ || !XShmQueryExtension(dpy)) return nullptr;
+  const int screen = DefaultScreen(dpy);
+  XImage* img =
+      XShmCreateImage(dpy, DefaultVisual(dpy, screen), unsigned(DefaultDepth(dpy, screen)), ZPixmap,
+                      nullptr, &shm_, unsigned(on.Width()), unsigned(on.Height()));
+  if (!img) return nullptr;
+  const size_t bytes = size_t(img->bytes_per_line) * size_t(img->height);
+  if (EnsureSegment(bytes)) {
+    img->data = shm_.shmaddr;
+    if (XShmGetImage(dpy, tree_.root(), img, on.left, on.top, AllPlanes)) return img;
+  }
+  // The server cannot share memory with us (a remote display, for one).
+  shmFailed_ = true;
+  DropSegment();
+  img->data = nullptr;
+  XDestroyImage(img);
+  return nullptr;
+}
+
+TBitmap ScreenGrabber::Grab(const TRect& r) {
+  const TRect on = IntersectRect(r, tree_.RootRect());
+  if (IsRectEmpty(on)) return BlackGrabBitmap(r);
+  {
+    // A server that cannot share memory with us refuses it with an error of its own.
+    const ErrorTrap shmTrap(tree_.dpy());
+    if (XImage* img = ShmImage(on)) {
+      TBitmap out = FromImage(img, r, on);
+      img->data = nullptr;  // the segment is kept for the next grab
+      XDestroyImage(img);
+      return out;
+    }
+  }
+  // A server may refuse to give out the root's pixels (Xwayland refuses them with
+  // BadMatch): that is reported, never returned as a black picture.
+  ErrorTrap trap(tree_.dpy());
+  XImage* img = XGetImage(tree_.dpy(), tree_.root(), on.left, on.top, unsigned(on.Width()),
+                          unsigned(on.Height()), AllPlanes, ZPixmap);
+  if (!img) ThrowUnreadable(trap.Error());
+  TBitmap out = FromImage(img, r, on);
+  XDestroyImage(img);
+  return out;
+}
+
+namespace {
+
+// Strip windows wait just off the screen's top left corner.
+constexpr int kParkMargin = 16;
+// A frame is at most four strips, and one frame is erased before the next is drawn.
+constexpr int kStripsKept = 4;
+
+}  // namespace
+
+Inverter::Inverter(const WindowTree& tree, ScreenGrabber& grabber)
+    : tree_(tree), grabber_(grabber) {
+  // Mapped now, long before a frame is shown, so that a compositor's fade-in has
+  // ended by then.
+  for (int i = 0; i < kStripsKept; ++i) parked_.push_back(NewStripWindow());
+  stripsCompositor_ = Compositor();
+  XFlush(tree_.dpy());
+}
+
+Inverter::~Inverter() {
+  for (Window w : all_) XDestroyWindow(tree_.dpy(), w);
+  if (gc_) XFreeGC(tree_.dpy(), gc_);
+  XFlush(tree_.dpy());
+}
+
+Window Inverter::Compositor() const { return XGetSelectionOwner(tree_.dpy(), tree_.atoms.cmOwner); }
+
+void Inverter::Invert(const TRect& r) {
+  if (IsRectEmpty(r)) return;
+  Display* dpy = tree_.dpy();
+  const auto it =
+      std::find_if(shown_.begin(), shown_.end(), [&](const Strip& s) { return s.r == r; });
+  if (it != shown_.end()) {
+    HideStrip(size_t(it - shown_.begin()));
+  } else if (const Window compositor = Compositor()) {
+    // A compositor that started after the strips were mapped may never draw
+    // them: the parked ones are made anew for it (the first frame then fades in).
+    if (compositor != stripsCompositor_ && shown_.empty()) {
+      for (Window w : parked_) {
+        XDestroyWindow(dpy, w);
+        all_.erase(std::find(all_.begin(), all_.end(), w));
+      }
+      parked_.clear();
+      for (int i = 0; i < kStripsKept; ++i) parked_.push_back(NewStripWindow());
+      stripsCompositor_ = compositor;
+    }
+    ShowStrip(r);
+  } else {
+    if (!gc_) {
+      XGCValues v{};
+      v.function = GXinvert;
+      v.subwindow_mode = IncludeInferiors;
+      gc_ = XCreateGC(dpy, tree_.root(), GCFunction | GCSubwindowMode, &v);
+    }
+    XFillRectangle(dpy, tree_.root(), gc_, r.left, r.top, unsigned(r.Width()),
+                   unsigned(r.Height()));
+  }
+  XFlush(dpy);
+}
+
+namespace {
+
+uint32_t* Pixel(TBitmap& b, int x, int y) { return reinterpret_cast<uint32_t*>(b.ScanLine(y)) + x; }
+
+uint32_t PixelOf(const TBitmap& b, int x, int y) {
+  uint32_t v = 0;
+  std::memcpy(&v, b.ScanLine(y) + size_t(x) * 4, 4);
+  return v;
+}
+bool Covers(const TRect& r, int x, int y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+}  // namespace
+
+// The strip is filled while it is still off the screen and then moved there on
+// top of everything. What lies under it comes from the screen, except where
+// other strips cover it: the screen there may or may not show them yet (the
+// compositor draws them when it gets to it), so their own record is taken.
+void Inverter::ShowStrip(const TRect& r) {
+  Strip strip{TakeParkedWindow(), r, grabber_.Grab(r)};
+  for (const Strip& other : shown_) {
+    const TRect common = IntersectRect(other.r, r);
+    for (int y = common.top; y < common.bottom; ++y)
+      for (int x = common.left; x < common.right; ++x)
+        *Pixel(strip.under, x - r.left, y - r.top) =
+            PixelOf(other.under, x - other.r.left, y - other.r.top);
+  }
+  Display* dpy = tree_.dpy();
+  XMoveResizeWindow(dpy, strip.w, -r.Width() - kParkMargin, -r.Height() - kParkMargin,
+                    unsigned(r.Width()), unsigned(r.Height()));
+  shown_.push_back(std::move(strip));
+  Repaint(r);
+  XWindowChanges c{};
+  c.x = r.left;
+  c.y = r.top;
+  c.stack_mode = Above;
+  XConfigureWindow(dpy, shown_.back().w, CWX | CWY | CWStackMode, &c);
+}
+
+void Inverter::HideStrip(size_t index) {
+  const Strip strip = std::move(shown_[index]);
+  shown_.erase(shown_.begin() + std::ptrdiff_t(index));
+  XMoveWindow(tree_.dpy(), strip.w, -strip.r.Width() - kParkMargin,
+              -strip.r.Height() - kParkMargin);
+  parked_.push_back(strip.w);
+  Repaint(strip.r);
+}
+
+void Inverter::Repaint(const TRect& r) {
+  Display* dpy = tree_.dpy();
+  for (Strip& s : shown_) {
+    if (IsRectEmpty(IntersectRect(s.r, r))) continue;
+    TBitmap shows = s.under;
+    for (int y = s.r.top; y < s.r.bottom; ++y)
+      for (int x = s.r.left; x < s.r.right; ++x) {
+        bool inverted = false;
+        for (const Strip& t : shown_) inverted ^= Covers(t.r, x, y);
+        if (inverted) *Pixel(shows, x - s.r.left, y - s.r.top) ^= 0x00FFFFFFu;
+      }
+    SetBackgroundPicture(dpy, s.w, shows);
+    XClearWindow(dpy, s.w);
+  }
+}
+
+Window Inverter::TakeParkedWindow() {
+  if (parked_.empty()) return NewStripWindow();
+  const Window w = parked_.back();
+  parked_.pop_back();
+  return w;
+}
+
+// A mapped 1 x 1 window off the screen that lets the pointer pass through. Its
+// type "desktop" keeps shadows off in picom and xcompmgr (-c), an explicit full
+// opacity keeps picom's inactive-window dimming off, and _COMPTON_SHADOW = 0
+// asks compton and picom once more for no shadow.
+Window Inverter::NewStripWindow() {
+  Display* dpy = tree_.dpy();
+  const int screen = DefaultScreen(dpy);
+  XSetWindowAttributes a{};
+  a.override_redirect = True;
+  a.background_pixel = BlackPixel(dpy, screen);
+  const Window w =
+      XCreateWindow(dpy, tree_.root(), -1 - kParkMargin, -1 - kParkMargin, 1, 1, 0, CopyFromParent,
+                    InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+  const auto setCard32 = [&](const char* name, Atom type, unsigned long value) {
+    XChangeProperty(dpy, w, tree_.Intern(name), type, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
+  };
+  setCard32("_NET_WM_WINDOW_TYPE", XA_ATOM, tree_.Intern("_NET_WM_WINDOW_TYPE_DESKTOP"));
+  setCard32("_NET_WM_WINDOW_OPACITY", XA_CARDINAL, 0xFFFFFFFFul);
+  setCard32("_COMPTON_SHADOW", XA_CARDINAL, 0);
+  XShapeCombineRectangles(dpy, w, ShapeInput, 0, 0, nullptr, 0, ShapeSet, 0);
+  XMapWindow(dpy, w);
+  all_.push_back(w);
+  return w;
+}
+
+}  // namespace quorv::x11

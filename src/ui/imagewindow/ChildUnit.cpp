@@ -1,0 +1,132 @@
+#include "ui/imagewindow/ChildUnit.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QScrollArea>
+
+#include "ui/seams/CommandPictures.h"
+#include "ui/seams/Dialogs.h"
+
+TChildForm::TChildForm(QWidget* parent) : QMdiSubWindow(parent) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(kUntitledPrefix);
+  setWindowIcon(ProgramIcon());
+  resize(444, 300);
+
+  ScrollBox1 = new QScrollArea(this);
+  ScrollBox1->setFrameShape(QFrame::NoFrame);
+  ScrollBox1->setBackgroundRole(QPalette::Dark);  // the application workspace colour
+  ScrollBox1->setWidgetResizable(false);
+  // Image1 sits at left -2, top 0 of the scroll box, as designed; the host widget
+  // carries the scroll range.
+  imageHost_ = new QWidget;
+  Image1 = new TImageControl(imageHost_);
+  Image1->setObjectName("Image1");
+  Image1->SetPixelSize(105, 105);
+  Image1->installEventFilter(this);
+  // A cut or mosaic that fails is reported like any failed command.
+  Image1->onMouseDown = [this](Qt::MouseButton b, QPoint p) {
+    Guarded(window(), [&] { FormMouseDown(b, p.x(), p.y()); });
+  };
+  Image1->onMouseUp = [this](Qt::MouseButton b, QPoint p) {
+    Guarded(window(), [&] { FormMouseUp(b, p.x(), p.y()); });
+  };
+  Image1->onMouseMove = [this](QPoint p) {
+    Guarded(window(), [&] { FormMouseMove(p.x(), p.y()); });
+  };
+  Image1->onPaintOverlay = [this](QPainter& painter) { PaintOutline(painter); };
+  PlaceImage1();
+  ScrollBox1->setWidget(imageHost_);
+  setWidget(ScrollBox1);
+  FormCreate();
+}
+
+void TChildForm::FormCreate() {
+  UndoBmp = quorv::TBitmap();
+  Cutting = false;
+  ForceClose = false;
+  CanUndo = false;
+  Modified = true;
+}
+
+void TChildForm::PlaceImage1() {
+  // Two screen pixels left of the scroll box's edge, as near as the scale allows.
+  Image1->move(-qRound(2 / Image1->devicePixelRatioF()), 0);
+  imageHost_->resize(std::max(0, Image1->width() + Image1->x()), Image1->height());
+}
+
+bool TChildForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Image1 && event->type() == QEvent::Resize) PlaceImage1();
+  return QMdiSubWindow::eventFilter(watched, event);
+}
+
+void TChildForm::FitImageToBitmap() {
+  Image1->SetPixelSize(Image1->Bitmap().Width(), Image1->Bitmap().Height());
+}
+
+void TChildForm::FormActivate() { emit undoChanged(CanUndo); }
+
+bool TChildForm::IsUntitled() const { return windowTitle().startsWith(kUntitledPrefix); }
+
+// --- undo ---
+
+void TChildForm::SetUndo() {
+  UndoBmp = Image1->Bitmap();
+  CanUndo = true;
+  emit undoChanged(true);
+}
+
+void TChildForm::DoUndo() {
+  Image1->SetBitmap(UndoBmp);
+  FitImageToBitmap();
+  CanUndo = false;
+  emit undoChanged(false);
+}
+
+void TChildForm::ReplaceImage(const quorv::TBitmap& image, TUndoCopy undo) {
+  if (undo == TUndoCopy::Take) SetUndo();
+  Image1->SetBitmap(image);
+  FitImageToBitmap();
+  Modified = true;
+}
+
+// --- closing ---
+
+bool TChildForm::FormCloseQuery() {
+  // In task-tray residence nothing is asked and nothing changes.
+  if (InTrayResidence && InTrayResidence()) return true;
+  ForceClose = true;
+  if (!Modified) return true;
+  const auto answer =
+      MessageDlg(this, "[" + windowTitle() + "] は保存されていません.保存しますか?",
+                 QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort);
+  if (answer == QMessageBox::Yes) {
+    // A cancelled or failed save keeps the window open.
+    emit saveAsNeeded(this);
+    if (IsUntitled() || Modified) {
+      ForceClose = false;
+      return false;
+    }
+    return true;
+  }
+  if (answer == QMessageBox::No) return true;
+  ForceClose = false;  // Abort, or the box closed without an answer
+  return false;
+}
+
+void TChildForm::FormClose(QCloseEvent* event) {
+  if (ForceClose) {
+    QMdiSubWindow::closeEvent(event);  // destroyed with its undo copy (delete on close)
+    return;
+  }
+  event->ignore();
+  showMinimized();
+}
+
+void TChildForm::closeEvent(QCloseEvent* event) {
+  if (!FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  FormClose(event);
+}

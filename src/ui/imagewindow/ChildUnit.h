@@ -1,0 +1,111 @@
+// TChildForm: one open image, shown 1:1 in a scrolling image control inside an MDI
+// child window of the frame. It carries the region modes (cut, fixed-size cut,
+// mosaic), the one-level undo copy and the save prompt on closing.
+#pragma once
+
+#include <QMdiSubWindow>
+#include <QRect>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "core/bitmap/Bitmap.h"
+#include "ui/imagewindow/ImageControl.h"
+
+class QPainter;
+class QScrollArea;
+
+class TChildForm : public QMdiSubWindow {
+  Q_OBJECT
+ public:
+  explicit TChildForm(QWidget* parent = nullptr);
+
+  // Gives the image control the bitmap's width and height (the picture shows 1:1).
+  void FitImageToBitmap();
+  // The window became the active image window.
+  void FormActivate();
+  // The caption begins with "新規": the image has no file yet.
+  bool IsUntitled() const;
+  // Asked before the window closes; false keeps it open. May ask to save.
+  bool FormCloseQuery();
+
+  // Region modes.
+  void CutMode();
+  void CutSizeMode();
+  void MosaicMode(int Mode);
+  void FormMouseMove(int X, int Y);
+  void FormMouseDown(Qt::MouseButton Button, int X, int Y);
+  void FormMouseUp(Qt::MouseButton Button, int X, int Y);
+  // Opens the rectangle SX, SY to OX, OY in a new image window.
+  void CreateCutBmp();
+  // Pixelates or blurs the rectangle SX, SY to OX, OY in place.
+  void CreateMosaic();
+
+  // Undo.
+  void SetUndo();
+  void DoUndo();
+
+  // Whether ReplaceImage takes the undo copy itself or the caller took it before.
+  enum class TUndoCopy { Take, Taken };
+  // Replaces the picture as one undoable edit: the undo copy (unless already
+  // taken), the new bitmap shown at 1:1, and the window counted as changed.
+  void ReplaceImage(const quorv::TBitmap& image, TUndoCopy undo = TUndoCopy::Take);
+
+  // Asked on closing: the program sits in the task tray (then nothing is asked).
+  std::function<bool()> InTrayResidence;
+
+  // The outline shown over the image (pixels covered, inclusive), if any.
+  std::optional<QRect> Outline() const { return outline_; }
+
+  QScrollArea* ScrollBox1 = nullptr;
+  TImageControl* Image1 = nullptr;
+
+  quorv::TBitmap UndoBmp;
+  bool CMode = false;
+  bool CSStart = false;
+  bool Mosaic = false;
+  int MosaicKind = 0;
+  QString FileName;
+  bool Cutting = false;
+  bool CutStart = false;
+  int SX = 0, SY = 0;
+  int OX = 0, OY = 0;
+  int CX = 0, CY = 0;
+  bool ForceClose = false;
+  bool CanUndo = false;
+  bool Modified = true;
+
+ signals:
+  // The window's undo copy came or went (also sent when it becomes the active window).
+  void undoChanged(bool canUndo);
+  // A text for the frame's status panel.
+  void statusText(const QString& text);
+  // The picture must be saved under a name the user chooses (the close prompt's
+  // "Yes"); the receiver reports its own errors.
+  void saveAsNeeded(TChildForm* window);
+  // A picture cut out of this one, to be shown in a new image window.
+  void openAsNew(const quorv::TBitmap& bmp);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormCreate();
+  void PlaceImage1();
+  // Arms a region mode with the given flags and the cross cursor.
+  void Arm(bool fixedSize, bool mosaic);
+  // Ends the mode: idle flags and the default cursor.
+  void Disarm();
+  // Frees the window (ForceClose) or only minimises it.
+  void FormClose(QCloseEvent* event);
+  void FinishDrag(int X, int Y);
+  void SetOutline(std::optional<QRect> outline);
+  void PaintOutline(QPainter& painter) const;
+
+  QWidget* imageHost_ = nullptr;
+  std::optional<QRect> outline_;
+};
+
+// The caption prefix of images that have no file yet.
+inline const QString kUntitledPrefix = QStringLiteral("新規");

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Usage: linkage_test.sh QUORVMINI-CLI
+# quorvmini-cli loads no Qt, X11 or D-Bus library; when built with the program, its
+# capture command still works through the capture program beside it (its --help and its
+# argument errors come from there).
+set -u
+cli=$1
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+libs=$(ldd "$cli") || fail "ldd $cli"
+foreign=$(grep -E 'libQt|libX11|libxcb|libdbus|libGL' <<<"$libs")
+[ -z "$foreign" ] || fail "quorvmini-cli loads: $foreign"
+"$cli" info /dev/null >/dev/null 2>&1
+[ $? -le 2 ] || fail "info did not run"
+
+capture=$(dirname "$cli")/quorvmini-capture
+if [ -x "$capture" ]; then
+  out=$("$cli" capture 2>&1)
+  status=$?
+  [ $status = 2 ] || fail "capture without arguments: status $status, not 2"
+  grep -q "capture takes desktop, active or window ID, and OUT" <<<"$out" ||
+    fail "capture's usage error did not come from the capture program: $out"
+fi

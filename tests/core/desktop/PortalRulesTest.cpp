@@ -1,0 +1,131 @@
+// The Screenshot portal's rules: where its answer arrives, what the answer means, which
+// file is ours to delete, and where a screen rectangle lies in its picture.
+#include <gtest/gtest.h>
+#include <utime.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/desktop/GrabError.h"
+#include "core/desktop/PortalRules.h"
+
+namespace quorv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PortalRules, RequestPathFromUniqueNameAndToken) {
+  EXPECT_EQ(RequestPath(":1.42", "quorv7"), "/org/freedesktop/portal/desktop/request/1_42/quorv7");
+  EXPECT_EQ(RequestPath(":1.2.3", "t"), "/org/freedesktop/portal/desktop/request/1_2_3/t");
+}
+
+TEST(PortalRules, ResponseGivesTheLocalFileOrTheReason) {
+  EXPECT_EQ(ShotFileOf(kPortalSuccess, "file:///tmp/out.png"), fs::path("/tmp/out.png"));
+  EXPECT_EQ(ShotFileOf(kPortalSuccess, "file://localhost/tmp/a.png"), fs::path("/tmp/a.png"));
+  EXPECT_EQ(ShotFileOf(kPortalSuccess, "file:///home/u/Pictures/Screenshot%20from%201.png"),
+            fs::path("/home/u/Pictures/Screenshot from 1.png"));
+  const struct {
+    uint32_t code;
+    const char* uri;
+    const char* says;
+  } failures[] = {
+      {kPortalCancelled, "", "キャンセルされました"},
+      {kPortalCancelled, "file:///tmp/out.png", "キャンセルされました"},
+      {kPortalOther, "", "断りました"},
+      {7, "file:///tmp/out.png", "断りました"},
+      {kPortalSuccess, "", "URI なし"},
+      {kPortalSuccess, "https://example.org/a.png", "https://example.org/a.png"},
+      {kPortalSuccess, "file://otherhost/tmp/a.png", "file://otherhost/tmp/a.png"},
+      {kPortalSuccess, "file:///tmp/a%2", "file:///tmp/a%2"},
+      {kPortalSuccess, "file:///tmp/a%00.png", "file:///tmp/a%00.png"},
+  };
+  for (const auto& f : failures) {
+    try {
+      ShotFileOf(f.code, f.uri);
+      ADD_FAILURE() << f.code << " " << f.uri << ": no error";
+    } catch (const TGrabError& e) {
+      EXPECT_NE(std::string(e.what()).find(f.says), std::string::npos) << e.what();
+    }
+  }
+}
+
+class TemporaryShot : public testing::Test {
+ protected:
+  void SetUp() override {
+    temp = NewFolder();
+    other = NewFolder();
+  }
+  void TearDown() override {
+    fs::remove_all(temp);
+    fs::remove_all(other);
+  }
+  static fs::path NewFolder() {
+    char pattern[] = "/tmp/quorv-shot-XXXXXX";
+    EXPECT_NE(mkdtemp(pattern), nullptr);
+    return pattern;
+  }
+  static fs::path Write(const fs::path& p) {
+    std::ofstream(p) << "png";
+    return p;
+  }
+
+  fs::path temp, other;  // only `temp` is named as a temporary folder
+  const std::time_t start = std::time(nullptr) - 1;
+};
+
+TEST_F(TemporaryShot, OnlyAFreshRegularFileOfOursBelowATemporaryFolder) {
+  EXPECT_TRUE(IsTemporaryShot(Write(temp / "out.png"), {temp}, start));
+  EXPECT_TRUE(IsTemporaryShot(Write(other / "shot.png"), {temp, other}, start));
+  // Kept: elsewhere, written before the request, a link, missing, a folder.
+  const fs::path kept = Write(other / "kept.png");
+  EXPECT_FALSE(IsTemporaryShot(kept, {temp}, start));
+  EXPECT_FALSE(IsTemporaryShot(kept, {}, start));
+  EXPECT_FALSE(IsTemporaryShot(kept, {"relative"}, start));
+  const fs::path old = Write(temp / "old.png");
+  const utimbuf past{start - 60, start - 60};
+  ASSERT_EQ(utime(old.c_str(), &past), 0);
+  EXPECT_FALSE(IsTemporaryShot(old, {temp}, start));
+  fs::create_symlink(kept, temp / "link.png");
+  EXPECT_FALSE(IsTemporaryShot(temp / "link.png", {temp}, start));
+  EXPECT_FALSE(IsTemporaryShot(temp / "missing.png", {temp}, start));
+  EXPECT_FALSE(IsTemporaryShot(temp, {temp}, start));
+  // A path that only looks as if it were below the folder.
+  EXPECT_FALSE(IsTemporaryShot(temp / ".." / other.filename() / "kept.png", {temp}, start));
+  EXPECT_FALSE(IsTemporaryShot(fs::path(temp.string() + "x") / "a.png", {temp}, start));
+}
+
+TEST(PortalRules, ScreenRectangleInTheShot) {
+  const TRect twoOutputs{0, 0, 2080, 800};  // 1280x800 at 0,0 and 800x600 at 1280,0
+  const TRect primary{0, 0, 1280, 800}, second{1280, 0, 2080, 600};
+  const struct {
+    TRect r, screen;
+    int w, h;
+    std::optional<TRect> expected;
+  } rows[] = {
+      {primary, twoOutputs, 2080, 800, primary},
+      {second, twoOutputs, 2080, 800, second},
+      {primary, twoOutputs, 4160, 1600, TRect{0, 0, 2560, 1600}},   // shot at scale 2
+      {second, twoOutputs, 3120, 1200, TRect{1920, 0, 3120, 900}},  // scale 1.5
+      {TRect{-10, -10, 100, 100}, twoOutputs, 2080, 800, TRect{0, 0, 100, 100}},
+      {TRect{100, 100, 300, 200}, TRect{100, 100, 500, 400}, 400, 300, TRect{0, 0, 200, 100}},
+      // Not the screen's layout: the whole shot is used.
+      {primary, twoOutputs, 1280, 800, std::nullopt},
+      {primary, twoOutputs, 2080, 900, std::nullopt},
+      {TRect{3000, 0, 3100, 100}, twoOutputs, 2080, 800, std::nullopt},
+      {primary, TRect{}, 2080, 800, std::nullopt},
+      {primary, twoOutputs, 0, 0, std::nullopt},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(ShotRectOf(row.r, row.screen, row.w, row.h), row.expected)
+        << row.r.left << "," << row.r.top << " " << row.w << "x" << row.h;
+}
+
+TEST(PortalRules, MessagesSayWhatIsNeeded) {
+  const std::string none = NoPortalMessage("理由");
+  EXPECT_NE(none.find("xdg-desktop-portal"), std::string::npos);
+  EXPECT_NE(none.find("(理由)"), std::string::npos);
+  EXPECT_NE(PortalTimeoutMessage(5).find(" 5 秒"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorv::test
