@@ -1,4 +1,5 @@
-// Codec and conversion speed on a 3840 x 2160 screenshot-like picture.
+// Codec and conversion speed on a 3840 x 2160 screenshot-like picture (PNG saving also
+// on a busier one).
 #include <benchmark/benchmark.h>
 
 #include "ScreenImage.h"
@@ -16,11 +17,16 @@ const TBitmap& Screen() {
   return image;
 }
 
+const TBitmap& BusyScreen() {
+  static const TBitmap image = BusyScreenImage();
+  return image;
+}
+
 template <class Encode>
-void EncodeBench(benchmark::State& state, Encode encode) {
+void EncodeBench(benchmark::State& state, Encode encode, const TBitmap& picture = Screen()) {
   size_t bytes = 0;
   for (auto _ : state) {
-    const std::vector<uint8_t> out = encode(Screen());
+    const std::vector<uint8_t> out = encode(picture);
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }
@@ -40,8 +46,25 @@ void BmpWrite(benchmark::State& s) { EncodeBench(s, EncodeBmp); }
 void BmpRead(benchmark::State& s) { DecodeBench(s, EncodeBmp, DecodeBmp); }
 void JpegEncode(benchmark::State& s) { EncodeBench(s, EncodeJpeg); }
 void JpegDecode(benchmark::State& s) { DecodeBench(s, EncodeJpeg, DecodeJpeg); }
-void PngEncode(benchmark::State& s) { EncodeBench(s, EncodePng); }
-void PngDecode(benchmark::State& s) { DecodeBench(s, EncodePng, DecodePng); }
+void PngEncode(benchmark::State& s) {
+  EncodeBench(s, [](const TBitmap& b) { return EncodePng(b); });
+}
+void PngEncodeBusy(benchmark::State& s) {
+  EncodeBench(
+      s, [](const TBitmap& b) { return EncodePng(b); }, BusyScreen());
+}
+// Every compression setting (0 speed, 1 balanced, 2 smallest) on picture 0 (the
+// screen) or 1 (the busier one).
+void PngLevels(benchmark::State& s) {
+  const auto level = TPngLevel(s.range(1));
+  EncodeBench(
+      s, [level](const TBitmap& b) { return EncodePng(b, level); },
+      s.range(0) ? BusyScreen() : Screen());
+}
+void PngDecode(benchmark::State& s) {
+  DecodeBench(
+      s, [](const TBitmap& b) { return EncodePng(b); }, DecodePng);
+}
 void GifSave(benchmark::State& s) { EncodeBench(s, EncodeGif); }
 void GifDecode(benchmark::State& s) { DecodeBench(s, EncodeGif, DecodeGif); }
 
@@ -59,6 +82,8 @@ QUORV_BENCH(BmpRead);
 QUORV_BENCH(JpegEncode);
 QUORV_BENCH(JpegDecode);
 QUORV_BENCH(PngEncode);
+QUORV_BENCH(PngEncodeBusy);
+QUORV_BENCH(PngLevels)->ArgsProduct({{0, 1}, {0, 1, 2}});
 QUORV_BENCH(PngDecode);
 QUORV_BENCH(To8Bit);
 QUORV_BENCH(GifSave);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "PhotoImage.h"
+
 namespace quorv::bench {
 namespace {
 
@@ -44,17 +46,12 @@ void Text(TBitmap& b, int x0, int y0, int w, int lines, TRandom& rnd) {
   }
 }
 
-}  // namespace
-
-TBitmap ScreenImage(int width, int height) {
-  TBitmap b(width, height, TPixelFormat::pf24bit);
-  TRandom rnd;
-  // Desktop: a vertical gradient.
-  for (int y = 0; y < height; ++y)
-    Fill(b, 0, y, width, 1, MakeColor(20, uint8_t(60 + 100 * y / height), 140));
-  // Windows with title bars, borders, text and toolbars.
-  for (int i = 0; i < 9; ++i) {
-    const int w = width / 4 + rnd.Below(width / 3), h = height / 4 + rnd.Below(height / 3);
+// Windows with title bars, borders, text and toolbars, 1 / shrink of the usual size.
+void Windows(TBitmap& b, int count, int shrink, TRandom& rnd) {
+  const int width = b.Width(), height = b.Height();
+  for (int i = 0; i < count; ++i) {
+    const int w = width / (4 * shrink) + rnd.Below(width / (3 * shrink)),
+              h = height / (4 * shrink) + rnd.Below(height / (3 * shrink));
     const int x = rnd.Below(width - w), y = rnd.Below(height - h);
     Fill(b, x - 1, y - 1, w + 2, h + 2, MakeColor(90, 90, 90));
     Fill(b, x, y, w, h, MakeColor(250, 250, 250));
@@ -65,6 +62,20 @@ TBitmap ScreenImage(int width, int height) {
            MakeColor(uint8_t(rnd.Below(256)), uint8_t(rnd.Below(256)), 90));
     Text(b, x + 12, y + 66, w - 24, (h - 80) / 22, rnd);
   }
+}
+
+void Desktop(TBitmap& b) {
+  for (int y = 0; y < b.Height(); ++y)
+    Fill(b, 0, y, b.Width(), 1, MakeColor(20, uint8_t(60 + 100 * y / b.Height()), 140));
+}
+
+}  // namespace
+
+TBitmap ScreenImage(int width, int height) {
+  TBitmap b(width, height, TPixelFormat::pf24bit);
+  TRandom rnd;
+  Desktop(b);
+  Windows(b, 9, 1, rnd);
   // A photo-like area: smooth shapes with fine noise.
   const int px = width / 2, py = height / 2, pw = width / 3, ph = height / 3;
   for (int y = py; y < py + ph; ++y) {
@@ -78,6 +89,20 @@ TBitmap ScreenImage(int width, int height) {
       p[0] = uint8_t(std::clamp(int(90 + 80 * std::sin(9 * u * v)) + n, 0, 255));
     }
   }
+  return b;
+}
+
+TBitmap BusyScreenImage(int width, int height) {
+  TBitmap b(width, height, TPixelFormat::pf24bit);
+  TRandom rnd;
+  Desktop(b);
+  Windows(b, 30, 2, rnd);
+  // A photo viewer's window over them, then more text windows on top.
+  const TBitmap photo = PhotoImage(width * 2 / 5, height * 2 / 5);
+  const int px = width / 10, py = height / 2;
+  for (int y = 0; y < photo.Height(); ++y)
+    std::copy_n(photo.ScanLine(y), size_t(photo.Width()) * 3, b.ScanLine(py + y) + size_t(px) * 3);
+  Windows(b, 12, 3, rnd);
   return b;
 }
 

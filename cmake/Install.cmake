@@ -4,6 +4,7 @@
 #   lib/quorvmini/quorvmini-capture     found by quorvmini-cli relative to itself
 #   share/quorvmini/quorvmini.chm and quorvmini-help/ (the pages as plain HTML)
 #   share/applications, share/metainfo, share/icons/hicolor/*/apps, share/man/man1
+#   share/doc/quorvmini/copyright
 include(GNUInstallDirs)
 set(QUORV_APP_ID org.example.quorvane.Quorvmini)
 set(packaging ${PROJECT_SOURCE_DIR}/packaging)
@@ -18,7 +19,9 @@ endif()
 install(DIRECTORY ${QUORV_HTML_HELP_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvmini)
 install(FILES ${packaging}/${QUORV_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${packaging}/${QUORV_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${packaging}/quorvmini-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${packaging}/quorvmini.1 ${packaging}/quorvmini-cli.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${packaging}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorvmini)
 
 # The program's icon at the usual sizes, scaled from its 32 x 32 picture.
 find_program(QUORV_CONVERT convert)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times our image code against the tools a user would otherwise reach for, on the same
-# generated 3840x2160 screenshot-like picture, and prints medians (ms) with ratios
+# generated 3840x2160 screenshot-like picture (PNG saving also on a busier one: about
+# forty windows of text over a large photo-like area), and prints medians (ms) with ratios
 # (peer time / our time: above 1 means we are faster).
 #   1. in process: bench/quorv_bench (Google Benchmark) against Pillow in one Python process,
 #      both as CPU time of the one thread doing the work (steady on a shared machine);
@@ -35,17 +36,20 @@ cli=$(pwd)/build-release/src/cli/quorvmini-cli
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 build-release/bench/quorv_bench_image "$work/screen.bmp"
+build-release/bench/quorv_bench_image --busy "$work/busy.bmp"
 for ext in png jpg; do "$cli" convert "$work/screen.bmp" "$work/screen.$ext"; done
 
 # ---- 1. In process -------------------------------------------------------------------
-# name | Google Benchmark name (up to a '/') | Pillow statement (im: the picture;
-# bmp/jpg/png: file bytes; bgrx: the picture as an X server hands over a screen grab)
+# name | Google Benchmark name (up to a '/') | Pillow statement (im: the picture; busy:
+# the busier picture; bmp/jpg/png: file bytes; bgrx: the picture as an X server hands
+# over a screen grab)
 inprocess_rows=(
   "BMP write|BmpWrite|im.save(io.BytesIO(), 'BMP')"
   "BMP read|BmpRead|Image.open(io.BytesIO(bmp)).load()"
   "JPEG q90 encode|JpegEncode|im.save(io.BytesIO(), 'JPEG', quality=90)"
   "JPEG decode|JpegDecode|Image.open(io.BytesIO(jpg)).load()"
   "PNG encode|PngEncode|im.save(io.BytesIO(), 'PNG')"
+  "PNG encode, busy|PngEncodeBusy|busy.save(io.BytesIO(), 'PNG')"
   "PNG decode|PngDecode|Image.open(io.BytesIO(png)).load()"
   "24->8 bit palette|To8Bit|im.quantize(256, method=Image.Quantize.MEDIANCUT)"
   "GIF save (whole)|GifSave|im.quantize(256, method=Image.Quantize.MEDIANCUT).save(io.BytesIO(), 'GIF')"
@@ -79,9 +83,11 @@ for b in json.load(open(f'{work}/ours.json'))['benchmarks']:
     if b.get('aggregate_name') == 'median':
         ours[b['run_name']] = b['cpu_time']
 im = Image.open(f'{work}/screen.bmp'); im.load()
+busy = Image.open(f'{work}/busy.bmp'); busy.load()
 files = {k: open(f'{work}/screen.{k}', 'rb').read() for k in ('bmp', 'jpg', 'png')}
 bgrx = im.tobytes('raw', 'BGRX')
-env = dict(Image=Image, ImageFilter=ImageFilter, ImageOps=ImageOps, io=io, im=im, bgrx=bgrx, **files)
+env = dict(Image=Image, ImageFilter=ImageFilter, ImageOps=ImageOps, io=io, im=im, busy=busy, bgrx=bgrx,
+           **files)
 print(f"\nIn process, 3840x2160, median CPU time of {runs} (ms)")
 print(f"{'operation':<20}{'ours':>10}{'Pillow':>10}{'Pillow/ours':>13}")
 for name, bench, stmt in rows:
@@ -91,12 +97,11 @@ for name, bench, stmt in rows:
     p = statistics.median(times)
     o = next((t for n, t in ours.items() if n.startswith(bench + '/')), float('nan'))
     print(f"{name:<20}{o:>10.1f}{p:>10.1f}{p / o:>13.2f}")
-ours_png = None
-for b in json.load(open(f'{work}/ours.json'))['benchmarks']:
-    if b['run_name'].startswith('PngEncode') and b.get('aggregate_name') == 'median':
-        ours_png = b['file_bytes']
-buf = io.BytesIO(); im.save(buf, 'PNG')
-print(f"PNG size: ours {ours_png:.0f} bytes, Pillow {len(buf.getvalue())} bytes, ratio {ours_png / len(buf.getvalue()):.3f}")
+sizes = {b['run_name'].split('/')[0]: b['file_bytes'] for b in json.load(open(f'{work}/ours.json'))['benchmarks']
+         if b.get('aggregate_name') == 'median' and 'file_bytes' in b}
+for name, bench, picture in (('PNG', 'PngEncode', im), ('PNG, busy', 'PngEncodeBusy', busy)):
+    buf = io.BytesIO(); picture.save(buf, 'PNG'); theirs = len(buf.getvalue())
+    print(f"{name} size: ours {sizes[bench]:.0f} bytes, Pillow {theirs} bytes, ratio {sizes[bench] / theirs:.3f}")
 PY
 
 # ---- 2. Whole commands ---------------------------------------------------------------
@@ -107,6 +112,7 @@ command_rows=(
   "BMP -> JPEG q90|screen.bmp|out.jpg|convert {in} {out}|{in} -quality 90 {out}|copy {in} {out}[Q=90]|Image.open('{in}').save('{out}', quality=90)"
   "JPEG -> BMP|screen.jpg|out.bmp|convert {in} {out}|{in} {out}|copy {in} {out}|Image.open('{in}').save('{out}')"
   "BMP -> PNG|screen.bmp|out.png|convert {in} {out}|{in} {out}|copy {in} {out}|Image.open('{in}').save('{out}')"
+  "BMP -> PNG, busy|busy.bmp|out.png|convert {in} {out}|{in} {out}|copy {in} {out}|Image.open('{in}').save('{out}')"
   "PNG -> BMP|screen.png|out.bmp|convert {in} {out}|{in} {out}|copy {in} {out}|Image.open('{in}').save('{out}')"
   "BMP -> GIF|screen.bmp|out.gif|convert {in} {out}|{in} +dither -colors 256 {out}|copy {in} {out}|Image.open('{in}').quantize(256).save('{out}')"
   "resize to 50%|screen.bmp|out.bmp|edit {in} {out} resize 1920 1080|{in} -filter Lanczos -resize 1920x1080! {out}|resize {in} {out} 0.5 --kernel lanczos3|Image.open('{in}').resize((1920, 1080), Image.LANCZOS).save('{out}')"

@@ -10,8 +10,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QWindow>
@@ -83,7 +85,10 @@ TMainForm::TMainForm(quorv::DesktopServices& desktop, quorv::HotKeyServices* glo
 
   resize(628, 400 + menuBar()->sizeHint().height() + TBToolbar1->sizeHint().height() +
                   statusBar()->sizeHint().height());
-  move(0, 0);
+  // A first start opens at the top left of the primary monitor's work area, which need
+  // not be where the screen's coordinates begin.
+  if (const QScreen* primary = QGuiApplication::primaryScreen())
+    move(primary->availableGeometry().topLeft());
   FormCreate();
 }
 
@@ -243,6 +248,10 @@ bool TMainForm::event(QEvent* e) {
   if (e->type() == QEvent::StatusTip) {
     AppHint(static_cast<QStatusTipEvent*>(e)->tip());
     return true;
+  }
+  if (e->type() == QEvent::Paint && fitPending_) {
+    fitPending_ = false;
+    QTimer::singleShot(0, this, [this] { FitFrameToWorkArea(); });
   }
   return QMainWindow::event(e);
 }

@@ -129,6 +129,9 @@ class TMainForm : public QMainWindow, public TFrame {
   void WriteOptions();
   quorv::TWindowPlacement Placement() const;
   void SetPlacement(const quorv::TWindowPlacement& p);
+  // Once the window manager has framed the frame: brings it, title bar and borders
+  // included, onto the work area its placement is on.
+  void FitFrameToWorkArea();
   // Shows the hotkey's shortcut on a capture item (none for an empty text).
   void ShowCaptureShortCut(QAction* item, const QString& hotKey);
   void BuildWindowMenuList();
@@ -155,6 +158,8 @@ class TMainForm : public QMainWindow, public TFrame {
   QString HotKeyActiveWin, HotKeyDesktop, PictEditor;
   QList<QAction*> windowListActions_;
   bool updateCommandsInstalled_ = false;
+  // The first paint comes once the frame is mapped, and so framed.
+  bool fitPending_ = true;
 
   std::unique_ptr<TFileCommands> files_;
   std::unique_ptr<TClipboardCommands> clipboard_;

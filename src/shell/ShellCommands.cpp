@@ -33,15 +33,16 @@ QString TextOf(quorv::TShortCut shortCut) {
   return QString::fromStdString(quorv::ShortCutToText(shortCut));
 }
 
-// The work areas of the screens, the primary one first.
-std::vector<quorv::TRect> WorkAreas() {
+// The work areas of the screens, the primary one first, less the margins a window
+// manager's frame takes around a window's client area.
+std::vector<quorv::TRect> WorkAreas(const QMargins& frame = {}) {
   QList<QScreen*> screens = QGuiApplication::screens();
   screens.removeOne(QGuiApplication::primaryScreen());
   screens.prepend(QGuiApplication::primaryScreen());
   std::vector<quorv::TRect> areas;
   for (const QScreen* s : screens) {
     if (!s) continue;
-    const QRect a = s->availableGeometry();
+    const QRect a = s->availableGeometry().marginsRemoved(frame);
     areas.push_back({a.left(), a.top(), a.left() + a.width(), a.top() + a.height()});
   }
   return areas;
@@ -97,6 +98,17 @@ void TMainForm::SetPlacement(const quorv::TWindowPlacement& p) {
     setWindowState(Qt::WindowMaximized);
   else if (p.ShowCmd == quorv::TWindowPlacement::ShowMinimized)
     setWindowState(Qt::WindowMinimized);
+}
+
+void TMainForm::FitFrameToWorkArea() {
+  if (windowState() != Qt::WindowNoState) return;
+  const QRect client = geometry(), frame = frameGeometry();
+  const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                         frame.right() - client.right(), frame.bottom() - client.bottom());
+  const quorv::TRect now{client.left(), client.top(), client.left() + client.width(),
+                         client.top() + client.height()};
+  const std::optional<quorv::TRect> r = quorv::PlacementOnScreen(now, WorkAreas(margins));
+  if (r && !(*r == now)) setGeometry(r->left, r->top, r->Width(), r->Height());
 }
 
 void TMainForm::ReadOptions() {

@@ -65,6 +65,19 @@ expect 0 '' -- convert "$tmp/b.gif" "$tmp/c.png"
 expect 0 '127 64 8 [0-9]+' -- info "$tmp/c.png"
 expect 0 '' -- convert "$bmp/rgb24.bmp" "$tmp/d.jpg"
 expect 0 '127 64 24 0' -- info "$tmp/d.jpg"
+# PNG compression settings: each writes the same pixels, and they do differ; a setting
+# that is not one of the three is a usage error. (128 pixels a row: BMP rows without
+# padding, so whole files compare.)
+expect 0 '' -- edit "$bmp/rgb24.bmp" "$tmp/rgb24.bmp" resize 128 64
+for level in speed balanced smallest; do
+  expect 0 '' -- convert --png-level "$level" "$tmp/rgb24.bmp" "$tmp/$level.png"
+  expect 0 '' -- convert "$tmp/$level.png" "$tmp/$level.bmp"
+  cmp -s "$tmp/rgb24.bmp" "$tmp/$level.bmp" || { echo "FAIL: $level.png changed pixels"; failures=$((failures + 1)); }
+done
+cmp -s "$tmp/speed.png" "$tmp/smallest.png" && { echo "FAIL: PNG levels wrote the same file"; failures=$((failures + 1)); }
+expect 2 '' -- convert --png-level fast "$tmp/rgb24.bmp" "$tmp/fast.png"
+expect 2 '' -- convert --png-level
+[ -e "$tmp/fast.png" ] && { echo "FAIL: fast.png was written"; failures=$((failures + 1)); }
 # Refused output extension: an error, and nothing written.
 expect 1 '' -- convert "$bmp/rgb24.bmp" "$tmp/e.tif"
 [ -e "$tmp/e.tif" ] && { echo "FAIL: e.tif was written"; failures=$((failures + 1)); }

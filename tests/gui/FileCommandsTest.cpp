@@ -10,6 +10,7 @@
 #include "features/filecommands/FileCommands.h"
 #include "shell/MainUnit.h"
 #include "ui/imagewindow/ChildUnit.h"
+#include "ui/seams/Dialogs.h"
 
 using quorv::test::FakeDesktop;
 
@@ -51,8 +52,11 @@ class FileCommandsTest : public QObject {
   void saveAsOverwritePrompt();
   void saveAsCancelChangesNothing();
   void nameWithoutExtensionGetsBmp();
-  void unwritableExtensionIsAnErrorAfterRenaming();
+  void unwritableExtensionIsAnErrorAndRenamesNothing();
   void failedWriteIsReportedAndKeepsModified();
+  void failedSaveAsKeepsTheWindowsNameAndFile();
+  void saveErrorsAreInJapanese_data();
+  void saveErrorsAreInJapanese();
   void droppedFilesOpenInOrderAndStopAtAnError();
 
  private:
@@ -189,15 +193,15 @@ void FileCommandsTest::nameWithoutExtensionGetsBmp() {
            quorv::TPixelFormat::pf24bit);
 }
 
-// Saving under an extension that no writer handles is reported and writes nothing;
-// the window still takes the new name first.
-void FileCommandsTest::unwritableExtensionIsAnErrorAfterRenaming() {
+// Saving under an extension that no writer handles is reported and writes nothing; the
+// window keeps its name, as after any failed save.
+void FileCommandsTest::unwritableExtensionIsAnErrorAndRenamesNothing() {
   TChildForm* w = form->NewChildForm(Gradient(4, 4));
   prompts->fileAnswers = {Path("a.tif")};
   prompts->messageAnswers = {QMessageBox::Ok};
   FindAction(*form, "MenuSaveAs")->trigger();
-  QCOMPARE(w->windowTitle(), QString("a.tif"));
-  QCOMPARE(w->FileName, Path("a.tif"));
+  QCOMPARE(w->windowTitle(), QString("新規1"));
+  QVERIFY(w->FileName.isEmpty());
   QVERIFY(w->Modified);
   QVERIFY(!QFile::exists(Path("a.tif")));
   QCOMPARE(prompts->messages.size(), 1);
@@ -212,6 +216,55 @@ void FileCommandsTest::failedWriteIsReportedAndKeepsModified() {
   QVERIFY(w->Modified);
   QCOMPARE(prompts->messages.size(), 1);
   QCOMPARE(prompts->messages[0].icon, QMessageBox::Critical);
+}
+
+// The window takes the new name only once the file is written: a later Save must not aim
+// at a file that never came to be.
+void FileCommandsTest::failedSaveAsKeepsTheWindowsNameAndFile() {
+  Write("a.png", Gradient(2, 2), ".PNG");
+  form->FileCommands().OpenImageFile(Path("a.png"));
+  TChildForm* titled = form->ActiveChild();
+  titled->Modified = true;
+  TChildForm* untitled = form->NewChildForm(Gradient(4, 4));
+  prompts->fileAnswers = {Path("missing-folder/x.png"), Path("missing-folder/y.png")};
+  QVERIFY_THROWS_EXCEPTION(std::runtime_error, form->FileCommands().MenuSaveAsClick(titled));
+  QVERIFY_THROWS_EXCEPTION(std::runtime_error, form->FileCommands().MenuSaveAsClick(untitled));
+  QCOMPARE(titled->windowTitle(), QString("a.png"));
+  QCOMPARE(titled->FileName, Path("a.png"));
+  QCOMPARE(untitled->windowTitle(), QString("新規1"));
+  QVERIFY(untitled->FileName.isEmpty());
+  QVERIFY(titled->Modified && untitled->Modified);
+  form->FileCommands().MenuSaveClick(titled);  // Save writes the window's own file
+  QVERIFY(!titled->Modified);
+  QCOMPARE(quorv::LoadImageFile(Path("a.png").toStdString()).Width(), 2);
+}
+
+void FileCommandsTest::saveErrorsAreInJapanese_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("says");
+  QTest::newRow("missing folder") << "missing-folder/x.png"
+                                  << "フォルダー";
+  QTest::newRow("read-only file") << "read-only.png"
+                                  << "読み取り専用のファイル";
+  QTest::newRow("unknown extension") << "a.tif"
+                                     << ".png";
+}
+
+void FileCommandsTest::saveErrorsAreInJapanese() {
+  QFETCH(QString, name);
+  QFETCH(QString, says);
+  Write("read-only.png", Gradient(1, 1), ".PNG");
+  QFile::setPermissions(Path("read-only.png"), QFileDevice::ReadOwner);
+  TChildForm* w = form->NewChildForm(Gradient(4, 4));
+  w->FileName = Path(name);
+  w->setWindowTitle(name);
+  prompts->messageAnswers = {QMessageBox::Ok};
+  Guarded(form.get(), [&] { form->FileCommands().MenuSaveClick(w); });  // as a command runs
+  QCOMPARE(prompts->messages.size(), 1);
+  const QString text = prompts->messages[0].text;
+  QVERIFY2(text.startsWith("画像ファイル \"" + Path(name) + "\" を保存できません"),
+           qPrintable(text));
+  QVERIFY2(text.contains(says), qPrintable(text));
 }
 
 void FileCommandsTest::droppedFilesOpenInOrderAndStopAtAnError() {

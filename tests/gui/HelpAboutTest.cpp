@@ -118,25 +118,69 @@ void HelpAboutTest::helpTargetFallsBackToHtml() {
   QCOMPARE(target, opened.isEmpty() ? QUrl() : QUrl::fromLocalFile(dir.filePath(opened)));
 }
 
+// The desktop as xdg-mime describes it: a program only for the given MIME type (none
+// when empty), and no other browser on the PATH.
+class FakeDesktop {
+ public:
+  explicit FakeDesktop(const QString& opens)
+      : path_(qgetenv("PATH")), browser_(qgetenv("BROWSER")) {
+    QFile script(dir_.filePath("xdg-mime"));
+    script.open(QIODevice::WriteOnly);
+    script.write(
+        ("#!/bin/sh\n[ \"$3\" = \"" + opens + "\" ] && echo viewer.desktop\nexit 0\n").toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    qputenv("PATH", dir_.path().toUtf8());
+    qunsetenv("BROWSER");
+  }
+  ~FakeDesktop() {
+    qputenv("PATH", path_);
+    if (!browser_.isEmpty()) qputenv("BROWSER", browser_);
+  }
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray path_, browser_;
+};
+
 // Without a help file or pages the command says so; with the pages alone it opens
-// them in the browser.
+// them in the browser, and where there is no browser either it says so.
 void HelpAboutTest::contentsOpensHelpOrSaysWhy() {
   UrlRecorder recorder({"file"});
   const QString help = HelpFileOf(QCoreApplication::applicationFilePath());
   const QString page = HtmlStartPageOf(help);
   QFile::remove(help);
   QDir(QFileInfo(page).path()).removeRecursively();
-  prompter->messageAnswers = {QMessageBox::Ok};
+  prompter->messageAnswers = {QMessageBox::Ok, QMessageBox::Ok};
   FindAction(*form, "MenuHContents")->trigger();
   QVERIFY(recorder.opened.isEmpty());
   QCOMPARE(prompter->messages.size(), 1);
   QVERIFY(prompter->messages[0].text.contains(help));
 
   Touch(page);
-  FindAction(*form, "MenuHContents")->trigger();
-  QDir(QFileInfo(page).path()).removeRecursively();
+  {
+    FakeDesktop browser("text/html");
+    FindAction(*form, "MenuHContents")->trigger();
+  }
   QCOMPARE(recorder.opened, QList<QUrl>{QUrl::fromLocalFile(page)});
   QCOMPARE(prompter->messages.size(), 1);
+
+  Touch(help);
+  {
+    FakeDesktop chmViewerOnly("application/vnd.ms-htmlhelp");
+    FindAction(*form, "MenuHContents")->trigger();
+  }
+  QCOMPARE(recorder.opened.size(), 2);
+  QCOMPARE(recorder.opened.back(), QUrl::fromLocalFile(help));
+  QFile::remove(help);
+  {
+    FakeDesktop nothing("");
+    FindAction(*form, "MenuHContents")->trigger();
+  }
+  QDir(QFileInfo(page).path()).removeRecursively();
+  QCOMPARE(recorder.opened.size(), 2);
+  QCOMPARE(prompter->messages.size(), 2);
+  QCOMPARE(prompter->messages[1].text, "ヘルプ " + page + " を開くプログラムがありません。");
 }
 
 // Every caption of the menu bar (without its accelerator and dots) appears in the pages.

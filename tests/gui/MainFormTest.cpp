@@ -439,6 +439,15 @@ void MainFormTest::hintsGoToStatusPanel() {
   QStatusTipEvent none{QString()};
   QCoreApplication::sendEvent(form.get(), &none);
   QCOMPARE(form->StatusText(), QString());
+  // The pointer over a toolbar button shows its hint, and takes it along when it leaves.
+  showActive();
+  QWidget* button =
+      form->findChild<QToolBar*>("TBToolbar1")->widgetForAction(FindAction(*form, "BtnOpen"));
+  QTest::mouseMove(button, button->rect().center());
+  QTRY_COMPARE(form->StatusText(), QString("画像ファイルを開く."));
+  QWidget* area = form->MdiArea->viewport();
+  QTest::mouseMove(area, area->rect().center());
+  QTRY_COMPARE(form->StatusText(), QString());
 }
 
 void MainFormTest::windowCommands() {

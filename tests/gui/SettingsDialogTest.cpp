@@ -136,7 +136,7 @@ void SettingsDialogTest::layout() {
       QCOMPARE(d.PictEditor->DeactiveColor(), QColor(Qt::white));
       // No extension pattern: the executables of the folder show, none is added.
       QCOMPARE(d.OpenDialog1->nameFilters(), QStringList({"すべてのファイル (*)"}));
-      QVERIFY(d.OpenDialog1->filter() & QDir::Executable);
+      QVERIFY(d.OpenDialog1->proxyModel());
       QCOMPARE(d.OpenDialog1->defaultSuffix(), QString());
       // Centred on the frame.
       QCOMPARE(d.parentWidget(), static_cast<QWidget*>(form));
@@ -327,6 +327,7 @@ void SettingsDialogTest::editorChooserListsExecutables() {
   QTemporaryDir dir;
   for (const auto& [name, perms] :
        {std::pair{"paint", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner},
+        std::pair{"draw", QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther},
         std::pair{"notes.txt", QFile::ReadOwner | QFile::WriteOwner}}) {
     QFile f(dir.filePath(name));
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -342,11 +343,19 @@ void SettingsDialogTest::editorChooserListsExecutables() {
     d.PictEditorButtonClick();
     [&] {
       QTRY_VERIFY_WITH_TIMEOUT(loaded.contains({dir.path()}), 5000);
-      const QModelIndex folder = model->index(dir.path());
+      // What the dialog shows: the rows its view takes, through its proxy if it has one.
+      const QAbstractItemModel* shown = d.OpenDialog1->proxyModel();
+      QModelIndex folder = model->index(dir.path());
+      if (shown)
+        folder = d.OpenDialog1->proxyModel()->mapFromSource(folder);
+      else
+        shown = model;
       QStringList listed;
-      for (int i = 0; i < model->rowCount(folder); ++i)
-        listed << model->index(i, 0, folder).data().toString();
-      QCOMPARE(listed, QStringList({"paint"}));
+      for (int i = 0; i < shown->rowCount(folder); ++i)
+        listed << shown->index(i, 0, folder).data().toString();
+      listed.sort();
+      // Every executable, not only the one chosen before, and the way up.
+      QCOMPARE(listed.join(","), QString("..,draw,paint"));
     }();
     return int(QDialog::Rejected);
   });

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QFileIconProvider>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -224,6 +225,9 @@ void ShellCommandsTest::qtTextsAreJapanese() {
   QCOMPARE(box.button(QMessageBox::Abort)->text(), QString("中止"));
   QCOMPARE(box.button(QMessageBox::Cancel)->text(), QString("キャンセル"));
   QCOMPARE(QCoreApplication::translate("QFileDialog", "File &name:"), QString("ファイル名(&N):"));
+  // The type column of the file dialogs.
+  QTemporaryDir dir;
+  QCOMPARE(QFileIconProvider().type(QFileInfo(dir.path())), QString("フォルダー"));
 }
 
 QTEST_MAIN(ShellCommandsTest)

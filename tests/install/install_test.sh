@@ -50,6 +50,7 @@ usr/share/icons/hicolor/32x32/apps/quorvmini.png
 usr/share/icons/hicolor/48x48/apps/quorvmini.png
 usr/share/icons/hicolor/64x64/apps/quorvmini.png
 usr/share/man/man1/quorvmini-cli.1
+usr/share/man/man1/quorvmini.1
 usr/share/metainfo/org.example.quorvane.Quorvmini.metainfo.xml
 usr/share/quorvmini/quorvmini-help/capture.html
 usr/share/quorvmini/quorvmini-help/edit.html
@@ -65,12 +66,13 @@ listed=$(cd "$root" && find . -type f | sed 's|^\./||' | grep -v '^usr/share/doc
 [ "$listed" = "$(LC_ALL=C sort <<<"$expected")" ] ||
   fail "installed files differ: $(diff <(LC_ALL=C sort <<<"$expected") <(echo "$listed"))"
 
-desktop-file-validate "$root/usr/share/applications/org.example.quorvane.Quorvmini.desktop" ||
-  fail "desktop-file-validate"
-grep -qx 'Name\[ja\]=.*' "$root/usr/share/applications/org.example.quorvane.Quorvmini.desktop" &&
-  grep -qx 'Comment\[ja\]=.*' "$root/usr/share/applications/org.example.quorvane.Quorvmini.desktop" &&
-  grep -qx 'Categories=Graphics;Utility;' "$root/usr/share/applications/org.example.quorvane.Quorvmini.desktop" ||
-  fail "desktop entry fields"
+entry=$root/usr/share/applications/org.example.quorvane.Quorvmini.desktop
+# Valid without even a hint (such as two main categories).
+validated=$(desktop-file-validate "$entry" 2>&1) && [ -z "$validated" ] ||
+  fail "desktop-file-validate: $validated"
+grep -qx 'Name\[ja\]=.*' "$entry" && grep -qx 'Comment\[ja\]=.*' "$entry" &&
+  grep -qx 'Categories=Graphics;2DGraphics;RasterGraphics;' "$entry" || fail "desktop entry fields"
+[ -s "$root/usr/share/doc/quorvmini/copyright" ] || fail "no copyright file"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.quorvane.Quorvmini.metainfo.xml" \
   >"$tmp/as" 2>&1 || fail "appstreamcli validate: $(cat "$tmp/as")"
 for size in 16 32 256; do
@@ -79,6 +81,8 @@ for size in 16 32 256; do
 done
 man -l "$root/usr/share/man/man1/quorvmini-cli.1" 2>/dev/null | grep -q 'capture desktop' ||
   fail "the man page does not list capture"
+man -l "$root/usr/share/man/man1/quorvmini.1" 2>/dev/null | grep -q 'quorvmini-cli(1)' ||
+  fail "no man page for quorvmini"
 
 # The installed command line: its version, and a capture on this display.
 cli=$root/usr/bin/quorvmini-cli
@@ -94,6 +98,9 @@ win=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvane Lite$' | 
 if [ -z "$win" ]; then
   fail "the installed program shows no frame: $(cat "$tmp/app.log")"
 else
+  # The desktop entry names the frame's window class, so docks match the two.
+  class=$(xprop -id "$win" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
+  grep -qxF "StartupWMClass=$class" "$entry" || fail "StartupWMClass is not the window class '$class'"
   wmctrl -i -c "$win"
   for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$app_pid" 2>/dev/null; then

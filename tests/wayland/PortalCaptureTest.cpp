@@ -4,6 +4,7 @@
 // portal on a bus of its own (with-fake-portal.sh), for the answers a real desktop gives
 // only when a person is there.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QProcess>
@@ -164,13 +165,14 @@ class FakePortal : public PortalCapture {
   PortalDesktop desktop{1s};
 };
 
+// The shots the scripted portal has left in /tmp.
+qsizetype FakeShots() { return QDir("/tmp").entryList({"quorv-fake-shot-*"}, QDir::Files).size(); }
+
 // The desktop's chooser gives a picture of what the user chose: it opens as it is, and
 // the portal's temporary file is gone.
 TEST_F(FakePortal, ChooserPicksAnArea) {
   ShowFrame(desktop);
-  const auto shots = [] {
-    return QDir("/tmp").entryList({"quorv-fake-shot-*"}, QDir::Files).size();
-  };
+  const auto shots = FakeShots;
   const qsizetype before = shots();
   qsizetype opened = 0;
   for (const char* command : {"MenuCaptActive", "MenuCaptSelect"}) {
@@ -200,6 +202,32 @@ TEST_F(FakePortal, ChooserCancelled) {
 TEST_F(FakePortal, NoAnswer) {
   ShowFrame(desktop);
   ExpectRefused("MenuCaptDesktop", "1 秒待っても応答しませんでした");
+}
+
+// An answer that comes after the wait has ended leaves no picture of the screen behind.
+TEST_F(FakePortal, LateAnswer) {
+  ShowFrame(desktop);
+  const QString answered = "/tmp/quorv-fake-late-answered";
+  QFile::remove(answered);
+  const qsizetype before = FakeShots();
+  ExpectRefused("MenuCaptDesktop", "1 秒待っても応答しませんでした");
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(answered); }));
+  EXPECT_TRUE(WaitFor([&] { return FakeShots() == before; }));
+  QFile::remove(answered);
+}
+
+// A file of another user under the portal's name is not taken for our screen: that user
+// could read or replace it.
+TEST_F(FakePortal, ForeignFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the scripted portal gives its file away only as root";
+  ShowFrame(desktop);
+  const QStringList before = QDir("/tmp").entryList({"quorv-fake-shot-*"}, QDir::Files);
+  ExpectRefused("MenuCaptDesktop", "ほかのユーザー");
+  // Not ours to delete either: it stays, and the test takes it away.
+  QStringList left = QDir("/tmp").entryList({"quorv-fake-shot-*"}, QDir::Files);
+  for (const QString& name : before) left.removeAll(name);
+  ASSERT_EQ(left.size(), 1);
+  QFile::remove("/tmp/" + left[0]);
 }
 
 }  // namespace

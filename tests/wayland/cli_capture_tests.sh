@@ -31,7 +31,7 @@ pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
 [ "$(pixel "$tmp/desk.png" 1279 799)" = "srgb(51,102,153)" ] || fail "pixel $(pixel "$tmp/desk.png" 1279 799)"
 
 refused "断りました" active "$tmp/active.png"
-refused "Wayland" window 0x400001 "$tmp/window.png"
+refused "Wayland のデスクトップでは、ウィンドウを ID で取り込めません" window 0x400001 "$tmp/window.png"
 DBUS_SESSION_BUS_ADDRESS=unix:path=$tmp/no-bus refused "xdg-desktop-portal" desktop "$tmp/nobus.png"
 # The X11 services on Xwayland: the X error, not a black picture.
 (unset WAYLAND_DISPLAY XDG_SESSION_TYPE; refused "BadMatch" desktop "$tmp/x11.png"; exit $failures) ||

@@ -1,8 +1,11 @@
 #!/usr/bin/python3
 """fake_portal.py MODE: org.freedesktop.portal.Desktop on the session bus, whose Screenshot
 answers as MODE says: "shot" (a 40x30 picture in #123456, written to a new file in /tmp as
-a portal's temporary file), "cancel" (Response 1, the user cancelled), "refuse" (Response 2)
-or "silent" (no Response ever). Prints "ready" once it owns its name."""
+a portal's temporary file), "cancel" (Response 1, the user cancelled), "refuse" (Response 2),
+"silent" (no Response ever), "late" (the shot, but 2 s late, even after the caller closed
+the request; it then makes the file /tmp/quorv-fake-late-answered) or "foreign" (the shot in a file that belongs to the user nobody, as a file
+another user left under the portal's fixed name would). Prints "ready" once it owns its
+name."""
 import os
 import struct
 import sys
@@ -14,8 +17,11 @@ import dbus.mainloop.glib
 import dbus.service
 from gi.repository import GLib
 
-CODES = {"shot": 0, "cancel": 1, "refuse": 2, "silent": None}
-code = CODES[sys.argv[1]]
+mode = sys.argv[1]
+CODES = {"shot": 0, "cancel": 1, "refuse": 2, "silent": None, "late": 0, "foreign": 0}
+code = CODES[mode]
+DELAY_MS = 2000 if mode == "late" else 50
+NOBODY = 65534
 dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
 bus = dbus.SessionBus()
 
@@ -30,6 +36,9 @@ def write_shot():
            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
     fd, path = tempfile.mkstemp(prefix="quorv-fake-shot-", suffix=".png", dir="/tmp")
     os.write(fd, png)
+    if mode == "foreign":
+        os.fchmod(fd, 0o666)
+        os.fchown(fd, NOBODY, NOBODY)
     os.close(fd)
     return "file://" + path
 
@@ -41,7 +50,8 @@ class Request(dbus.service.Object):
 
     @dbus.service.method("org.freedesktop.portal.Request")
     def Close(self):
-        self.remove_from_connection()
+        if mode != "late":  # a late answer is already on its way
+            self.remove_from_connection()
 
 
 class Portal(dbus.service.Object):
@@ -58,8 +68,10 @@ class Portal(dbus.service.Object):
             def answer():
                 results = {"uri": write_shot()} if code == 0 else {}
                 request.Response(dbus.UInt32(code), dbus.Dictionary(results, signature="sv"))
+                if mode == "late":
+                    open("/tmp/quorv-fake-late-answered", "w").close()
                 return False
-            GLib.timeout_add(50, answer)
+            GLib.timeout_add(DELAY_MS, answer)
         return dbus.ObjectPath(path)
 
 

@@ -35,8 +35,10 @@ class X11Dialogs : public X11Test, public testing::WithParamInterface<DialogCase
 };
 
 // A dialog of fixed size: typed as a dialog, not to be maximised or resized, and
-// wide enough for its title. (Openbox offers minimise for every window it manages;
-// a client cannot take that away.)
+// wide enough for its title. Its Motif hints offer moving and closing, neither
+// minimising nor maximising; window managers that honour them (mutter, kwin, xfwm4)
+// offer no more. (Openbox takes no function away for those hints and offers minimise
+// for every window it manages.)
 TEST_P(X11Dialogs, FixedSizeDialogsCanOnlyBeMovedAndClosed) {
   TMainForm owner{desk};
   owner.show();
@@ -54,6 +56,13 @@ TEST_P(X11Dialogs, FixedSizeDialogsCanOnlyBeMovedAndClosed) {
        {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
     EXPECT_FALSE(Allows(w, action)) << action;
   EXPECT_TRUE(Allows(w, "_NET_WM_ACTION_MOVE"));
+  const std::vector<unsigned long> motif = fc.Cardinals(w, "_MOTIF_WM_HINTS");
+  ASSERT_GE(motif.size(), 3u);
+  constexpr unsigned long kFunctions = 1, kMove = 4, kMinimize = 8, kMaximize = 16, kClose = 32;
+  constexpr unsigned long kMinimizeButton = 32, kMaximizeButton = 64;
+  EXPECT_TRUE(motif[0] & kFunctions);
+  EXPECT_EQ(motif[1] & (kMove | kMinimize | kMaximize | kClose), kMove | kClose) << motif[1];
+  EXPECT_EQ(motif[2] & (kMinimizeButton | kMaximizeButton), 0u) << motif[2];
   EXPECT_GE(dialog->width(), TitleFitWidth(*dialog));
 }
 

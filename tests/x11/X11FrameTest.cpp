@@ -2,6 +2,9 @@
 // program's window as what is captured and what has the keyboard.
 #include <X11/keysym.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -100,6 +103,33 @@ TEST_F(X11Frame, DesktopHotKeyCapturesOnlyWhileSwitchedOn) {
   // Two quick presses: the second waits in the queue during the first capture.
   ASSERT_EQ(RunProgram("xdotool", {"key", "ctrl+F12", "ctrl+F12"}), 0);
   EXPECT_TRUE(WaitFor([&] { return form->Children().size() == 3; }, 15000));
+}
+
+// A stored placement larger than the screen: the whole frame, title bar and borders
+// included, comes onto the work area.
+TEST_F(X11Test, StoredPlacementLargerThanTheScreenFitsWithItsFrame) {
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  // The settings file is named after the program (here the test).
+  const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+  ASSERT_TRUE(QDir(config.path()).mkpath(name));
+  QFile ini(config.filePath(name + "/" + name + ".ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[Windows]\nForm.X=0\nForm.Y=0\nForm.XSize=40000\nForm.YSize=40000\n");
+  ini.close();
+  TMainForm form{desk};
+  form.show();
+  const Window w = form.winId();
+  WaitManaged(w);
+  const TRect area = desk.WorkArea();
+  EXPECT_TRUE(WaitFor([&] {
+    return IntersectRect(desk.WindowRect(w), area) == desk.WindowRect(w);
+  })) << "frame "
+      << desk.WindowRect(w).left << "," << desk.WindowRect(w).top << " "
+      << desk.WindowRect(w).Width() << "x" << desk.WindowRect(w).Height();
+  // Still as large as the area allows.
+  EXPECT_GT(desk.WindowRect(w).Width(), area.Width() - 10);
+  EXPECT_GT(desk.WindowRect(w).Height(), area.Height() - 10);
 }
 
 }  // namespace

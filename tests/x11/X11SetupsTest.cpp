@@ -66,6 +66,20 @@ TEST_F(TwoMonitors, DesktopCaptureIsThePrimaryMonitor) {
   EXPECT_TRUE(SamePixels(TScreenGrab(desk).Capture(), Crop(picture, Primary())));
 }
 
+// A first start opens the frame, title bar and all, on the primary monitor, also when
+// that is not the one where the screen's coordinates begin.
+TEST_F(TwoMonitors, FirstStartOpensOnThePrimaryMonitor) {
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  TMainForm form{desk};
+  form.show();
+  const Window w = form.winId();
+  WaitManaged(w);
+  const TRect frame = desk.WindowRect(w);
+  EXPECT_EQ(IntersectRect(frame, Primary()), frame)
+      << frame.left << "," << frame.top << " on the primary monitor at " << Primary().left;
+}
+
 // A panel at the top of the right-hand monitor reserves space there only; a
 // maximised window on either monitor is captured as exactly its monitor's work
 // area, which is where the window manager put it.

@@ -1,5 +1,6 @@
 #include "core/desktop/PortalRules.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +60,23 @@ bool IsBelow(const fs::path& file, const fs::path& folder) {
   return fs.size() > ds.size() && fs.compare(0, ds.size(), ds) == 0;
 }
 
+// The folder holding `file` (lexically normal), opened below the temporary folder it lies
+// in one folder at a time without following a link; -1 when there is none such.
+int OpenShotFolder(const fs::path& file, const std::vector<fs::path>& tempFolders) {
+  for (const fs::path& folder : tempFolders) {
+    if (!IsBelow(file, folder)) continue;
+    int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (const fs::path& step : file.parent_path().lexically_relative(folder.lexically_normal())) {
+      if (dir < 0 || step == ".") continue;
+      const int next = openat(dir, step.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      close(dir);
+      dir = next;
+    }
+    if (dir >= 0) return dir;
+  }
+  return -1;
+}
+
 }  // namespace
 
 fs::path ShotFileOf(uint32_t code, std::string_view uri) {
@@ -72,14 +90,27 @@ fs::path ShotFileOf(uint32_t code, std::string_view uri) {
                    std::string(uri.empty() ? "URI なし" : uri) + ")。");
 }
 
-bool IsTemporaryShot(const fs::path& file, const std::vector<fs::path>& tempFolders,
-                     std::time_t requestStart) {
-  if (std::none_of(tempFolders.begin(), tempFolders.end(),
-                   [&](const fs::path& folder) { return IsBelow(file, folder); }))
-    return false;
+void CheckOwnShotFile(const fs::path& file) {
   struct stat st {};
-  if (lstat(file.c_str(), &st) != 0) return false;
-  return S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_mtime >= requestStart;
+  if (lstat(file.c_str(), &st) != 0) return;  // reading it tells what is wrong
+  if (S_ISREG(st.st_mode) && st.st_uid == geteuid()) return;
+  throw TGrabError("スクリーンショットのファイル \"" + file.string() +
+                   "\" は、このユーザーの普通のファイルではありません "
+                   "(ほかのユーザーのファイルか、リンクです)。ほかのユーザーに画面の画像を"
+                   "読まれたり、別の画像とすり替えられたりするおそれがあるため、開きません。");
+}
+
+bool RemoveTemporaryShot(const fs::path& file, const std::vector<fs::path>& tempFolders,
+                         std::time_t requestStart) {
+  const int dir = OpenShotFolder(file.lexically_normal(), tempFolders);
+  if (dir < 0) return false;
+  const std::string name = file.lexically_normal().filename().string();
+  struct stat st {};
+  const bool ours = fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_mtime >= requestStart;
+  const bool removed = ours && unlinkat(dir, name.c_str(), 0) == 0;
+  close(dir);
+  return removed;
 }
 
 std::optional<TRect> ShotRectOf(const TRect& r, const TRect& screen, int shotWidth,

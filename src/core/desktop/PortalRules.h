@@ -29,14 +29,20 @@ std::string RequestPath(std::string_view uniqueName, std::string_view token);
 // refused, or a URI that is no local file.
 std::filesystem::path ShotFileOf(uint32_t code, std::string_view uri);
 
-// Whether the shot's file is a temporary one that the portal made for this request, and
-// so ours to delete once read: a regular file (not a link) below one of `tempFolders`
-// (absolute; the program passes /tmp and the session's XDG_RUNTIME_DIR), owned by this
-// user, and written no earlier than `requestStart`. A shot saved among the user's
-// pictures stays.
-bool IsTemporaryShot(const std::filesystem::path& file,
-                     const std::vector<std::filesystem::path>& tempFolders,
-                     std::time_t requestStart);
+// Refuses, with a TGrabError naming the file and the risk, a shot's file that is not a
+// regular file of this user (a link, or a file another user left under the portal's fixed
+// name): that user could read our screen in it or hand us a picture of their own.
+void CheckOwnShotFile(const std::filesystem::path& file);
+
+// Deletes the shot's file when it is a temporary one that the portal made for this
+// request, and so ours to delete once read: a regular file (not a link) in one of
+// `tempFolders` (absolute; the program passes /tmp and the session's XDG_RUNTIME_DIR) or
+// in a folder below one (reached without following a link), owned by this user, and
+// written no earlier than `requestStart`. A shot saved among the user's pictures stays.
+// True when it was deleted.
+bool RemoveTemporaryShot(const std::filesystem::path& file,
+                         const std::vector<std::filesystem::path>& tempFolders,
+                         std::time_t requestStart);
 
 // Where the screen rectangle r lies in a shot of the whole X screen `screen` that is
 // shotWidth x shotHeight pixels: the compositor shoots the same layout of outputs that

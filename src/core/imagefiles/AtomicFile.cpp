@@ -14,6 +14,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorv {
@@ -31,16 +32,52 @@ constexpr time_t kEmptyLeftoverAge = 60;
 // How many symbolic links are followed to reach the target.
 constexpr int kMaxLinks = 40;
 
-std::runtime_error SystemError(const std::string& what, int err) {
-  return std::runtime_error(what + ": " + std::strerror(err));
-}
-
 // (Built by appending: gcc 12 warns falsely on "literal" + string at -O3.)
 std::string Quoted(const fs::path& p) {
   std::string s(1, '"');
   s += p.string();
   s += '"';
   return s;
+}
+
+std::string FaultText(TWriteFault fault, const fs::path& place) {
+  switch (fault) {
+    case TWriteFault::FollowLink:
+      return "cannot follow the link";
+    case TWriteFault::ForeignLink:
+      return "the link " + Quoted(place) +
+             " belongs to another user and lies in a folder everyone may write to; it is "
+             "not followed";
+    case TWriteFault::NotRegular:
+      return "not a regular file";
+    case TWriteFault::ReadOnlyFile:
+      return "the file is read-only";
+    case TWriteFault::NoPermission:
+      return "no permission to write the file";
+    case TWriteFault::ReadOnlyFileSystem:
+      return "the file system is read-only";
+    case TWriteFault::OpenFolder:
+      return "cannot open the folder " + Quoted(place);
+    case TWriteFault::CreateFile:
+      return "cannot create a file in " + Quoted(place);
+    case TWriteFault::Write:
+      return "cannot write";
+    case TWriteFault::SetOwner:
+      return "cannot set the owner";
+    case TWriteFault::SetPermissions:
+      return "cannot set permissions";
+    case TWriteFault::Replace:
+      return "cannot replace the file";
+    case TWriteFault::SyncFolder:
+      return "cannot sync the folder";
+  }
+  return "cannot write";
+}
+
+std::string WriteErrorText(TWriteFault fault, int err, const fs::path& place) {
+  const std::string text = FaultText(fault, place);
+  if (fault == TWriteFault::Write && err == 0) return text + ": nothing was written";
+  return err == 0 ? text : text + ": " + std::strerror(err);
 }
 
 // Closes a descriptor once.
@@ -72,24 +109,38 @@ std::string NewTemporaryName() {
   return name;
 }
 
+// Refuses to follow the link p (of owner linkOwner) where the system would not.
+void CheckMayFollow(const fs::path& p, uid_t linkOwner) {
+  const fs::path dir = p.has_parent_path() ? p.parent_path() : ".";
+  struct stat folder {};
+  if (::stat(dir.c_str(), &folder) != 0) throw TWriteError(TWriteFault::FollowLink, errno);
+  if (!MayFollowLink(folder.st_mode, folder.st_uid, linkOwner, ::geteuid()))
+    throw TWriteError(TWriteFault::ForeignLink, 0, p);
+}
+
 // The file a name stands for: symbolic links followed, the last one possibly dangling.
 fs::path FollowLinks(fs::path p) {
   for (int i = 0; i <= kMaxLinks; ++i) {
     struct stat st {};
     if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    CheckMayFollow(p, st.st_uid);
     std::error_code ec;
     const fs::path to = fs::read_symlink(p, ec);
-    if (ec) throw SystemError("cannot follow the link", ec.value());
+    if (ec) throw TWriteError(TWriteFault::FollowLink, ec.value());
     p = to.is_absolute() ? to : p.parent_path() / to;
   }
-  throw SystemError("cannot follow the link", ELOOP);
+  throw TWriteError(TWriteFault::FollowLink, ELOOP);
 }
 
-// Whether the user may replace the file: the system's own check, and for root, whom that
+// Refuses a file the user may not replace: the system's own check, and for root, whom that
 // check always lets through, the file's write permission bits as a careful tool honours them.
-bool MayWrite(const fs::path& file, const struct stat& st) {
-  if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) return false;
-  return ::geteuid() != 0 || (st.st_mode & 0222) != 0;
+void CheckMayWrite(const fs::path& file, const struct stat& st) {
+  const bool noBits = (st.st_mode & 0222) == 0;
+  if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
+    if (errno == EROFS) throw TWriteError(TWriteFault::ReadOnlyFileSystem);
+    throw TWriteError(noBits ? TWriteFault::ReadOnlyFile : TWriteFault::NoPermission);
+  }
+  if (::geteuid() == 0 && noBits) throw TWriteError(TWriteFault::ReadOnlyFile);
 }
 
 // Removes the temporary files of writers that died: names of ours, regular files of this
@@ -142,8 +193,7 @@ int CreateNamed(int dirFd, const fs::path& dir, std::string& name) {
       ::flock(fd, LOCK_EX);
       return fd;
     }
-    if (errno != EEXIST || attempt >= 100)
-      throw SystemError("cannot create a file in " + Quoted(dir), errno);
+    if (errno != EEXIST || attempt >= 100) throw TWriteError(TWriteFault::CreateFile, errno, dir);
   }
 }
 
@@ -159,8 +209,8 @@ void WriteAll(int fd, TPieces pieces) {
   for (size_t first = 0; first < io.size();) {
     const ssize_t n = ::writev(fd, io.data() + first, int(std::min(most, io.size() - first)));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw SystemError("cannot write", errno);
-    if (n == 0) throw std::runtime_error("cannot write: nothing was written");
+    if (n < 0) throw TWriteError(TWriteFault::Write, errno);
+    if (n == 0) throw TWriteError(TWriteFault::Write);
     // Past the pieces written whole, then into the one written in part.
     size_t done = size_t(n);
     while (first < io.size() && done >= io[first].iov_len) done -= io[first++].iov_len;
@@ -176,14 +226,23 @@ void WriteAll(int fd, TPieces pieces) {
 void FillFile(int fd, const struct stat* old, TPieces pieces) {
   if (old) {
     if (::fchown(fd, old->st_uid, old->st_gid) != 0 && errno != EPERM)
-      throw SystemError("cannot set the owner", errno);
-    if (::fchmod(fd, old->st_mode & 07777) != 0) throw SystemError("cannot set permissions", errno);
+      throw TWriteError(TWriteFault::SetOwner, errno);
+    if (::fchmod(fd, old->st_mode & 07777) != 0)
+      throw TWriteError(TWriteFault::SetPermissions, errno);
   }
   WriteAll(fd, pieces);
-  if (::fsync(fd) != 0) throw SystemError("cannot write", errno);
+  if (::fsync(fd) != 0) throw TWriteError(TWriteFault::Write, errno);
 }
 
 }  // namespace
+
+TWriteError::TWriteError(TWriteFault f, int e, fs::path p)
+    : std::runtime_error(WriteErrorText(f, e, p)), fault(f), err(e), place(std::move(p)) {}
+
+bool MayFollowLink(mode_t folderMode, uid_t folderOwner, uid_t linkOwner, uid_t user) {
+  const bool shared = (folderMode & S_ISVTX) && (folderMode & S_IWOTH);
+  return !shared || linkOwner == user || linkOwner == folderOwner;
+}
 
 void WriteFileAtomically(const fs::path& fileName, std::span<const uint8_t> bytes) {
   const std::span<const uint8_t> whole[] = {bytes};
@@ -194,15 +253,12 @@ void WriteFileAtomically(const fs::path& fileName, TPieces pieces) {
   const fs::path target = FollowLinks(fileName);
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists && !S_ISREG(old.st_mode)) throw std::runtime_error("not a regular file");
-  if (exists && !MayWrite(target, old)) {
-    throw std::runtime_error((old.st_mode & 0222) == 0 ? "the file is read-only"
-                                                       : "no permission to write the file");
-  }
+  if (exists && !S_ISREG(old.st_mode)) throw TWriteError(TWriteFault::NotRegular);
+  if (exists) CheckMayWrite(target, old);
   const fs::path dir = target.has_parent_path() ? target.parent_path() : ".";
   const std::string name = target.filename().string();
   TFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dirFd.fd < 0) throw SystemError("cannot open the folder " + Quoted(dir), errno);
+  if (dirFd.fd < 0) throw TWriteError(TWriteFault::OpenFolder, errno, dir);
   RemoveLeftovers(dirFd.fd);
 
   std::string temp;
@@ -224,9 +280,9 @@ void WriteFileAtomically(const fs::path& fileName, TPieces pieces) {
   if (::renameat(dirFd.fd, temp.c_str(), dirFd.fd, name.c_str()) != 0) {
     const int err = errno;
     ::unlinkat(dirFd.fd, temp.c_str(), 0);
-    throw SystemError("cannot replace the file", err);
+    throw TWriteError(TWriteFault::Replace, err);
   }
-  if (::fsync(dirFd.fd) != 0 && errno != EINVAL) throw SystemError("cannot sync the folder", errno);
+  if (::fsync(dirFd.fd) != 0 && errno != EINVAL) throw TWriteError(TWriteFault::SyncFolder, errno);
 }
 
 }  // namespace quorv

@@ -10,19 +10,55 @@
 //   its writer holds a lock on it; a save removes the unlocked ones it finds in its folder,
 //   the leftovers of a writer that was killed.
 // - A symbolic link as the target is followed: the file it names is replaced, in that
-//   file's folder, and the link stays.
+//   file's folder, and the link stays. As the system's protected_symlinks does, a link
+//   of another user in a sticky folder that everyone may write to (/tmp) is not followed
+//   unless the folder is that user's: it could aim the save at any file of ours.
 // - An existing target must be a regular file the user may write; root too is refused a
 //   file without any write permission bit. A replaced file keeps its permission bits and,
 //   where the process may set them, its owner and group.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <stdexcept>
 
 namespace quorv {
 
-// Throws std::runtime_error saying what failed; the target is then as it was.
+// What a write failed at.
+enum class TWriteFault {
+  FollowLink,          // a link that cannot be followed (err)
+  ForeignLink,         // another user's link in a shared sticky folder
+  NotRegular,          // the target is no regular file
+  ReadOnlyFile,        // the target has no write permission bit
+  NoPermission,        // the system refuses to let the user write the target
+  ReadOnlyFileSystem,  // the target's file system is mounted read-only
+  OpenFolder,          // the target's folder (err)
+  CreateFile,          // a new file in the target's folder (err)
+  Write,               // the bytes (err; 0 when the system took none)
+  SetOwner,            // (err)
+  SetPermissions,      // (err)
+  Replace,             // the rename over the target (err)
+  SyncFolder,          // (err)
+};
+
+// A failed write: what() says in English what failed.
+class TWriteError : public std::runtime_error {
+ public:
+  TWriteError(TWriteFault fault, int err = 0, std::filesystem::path place = {});
+  TWriteFault fault;
+  int err;                      // the system's error number, 0 when there is none
+  std::filesystem::path place;  // the link or folder concerned, where there is one
+};
+
+// Whether a link is followed, as the system's protected_symlinks decides: always, unless
+// the folder holding it is sticky and everyone may write to it; then only when the link
+// belongs to the user or to the folder's owner.
+bool MayFollowLink(mode_t folderMode, uid_t folderOwner, uid_t linkOwner, uid_t user);
+
+// Throws TWriteError saying what failed; the target is then as it was.
 void WriteFileAtomically(const std::filesystem::path& fileName, std::span<const uint8_t> bytes);
 // The same for a file given as pieces, written one after the other.
 void WriteFileAtomically(const std::filesystem::path& fileName,

@@ -168,32 +168,46 @@ const uint8_t* SourceRow(const TReader& r, const THeader& h, size_t rowBytes, in
   return r.At(h.pixelOffset + size_t(fileRow) * rowBytes, rowBytes);
 }
 
+// B, G, R (and 0 for 32 bits) of a 16- or 32-bit pixel stored as the masks say.
+class TMaskedPixels {
+ public:
+  explicit TMaskedPixels(const THeader& h)
+      : bits_(h.bits),
+        plain32_(h.bits == 32 && h.masks == std::array<uint32_t, 3>{0xFF0000, 0xFF00, 0xFF}),
+        masks_(h.masks),
+        red_(h.masks[0]),
+        green_(h.masks[1]),
+        blue_(h.masks[2]) {}
+
+  // The pixel at in to o; in and o may be the same 32-bit pixel.
+  void operator()(const uint8_t* in, uint8_t* o) const {
+    if (plain32_) {
+      o[0] = in[0], o[1] = in[1], o[2] = in[2], o[3] = 0;
+      return;
+    }
+    const uint32_t v = bits_ == 16 ? uint32_t(in[0] | (in[1] << 8))
+                                   : uint32_t(in[0]) | (uint32_t(in[1]) << 8) |
+                                         (uint32_t(in[2]) << 16) | (uint32_t(in[3]) << 24);
+    o[0] = blue_(v, masks_[2]), o[1] = green_(v, masks_[1]), o[2] = red_(v, masks_[0]);
+    if (bits_ == 32) o[3] = 0;
+  }
+
+ private:
+  int bits_;
+  bool plain32_;
+  std::array<uint32_t, 3> masks_;
+  TChannel red_, green_, blue_;
+};
+
 TBitmap DecodeMasked(const TReader& r, const THeader& h, size_t rowBytes) {
-  const bool plain32 = h.bits == 32 && h.masks == std::array<uint32_t, 3>{0xFF0000, 0xFF00, 0xFF};
   TBitmap out = TBitmap::Uninitialized(
       h.width, h.height, h.bits == 32 ? TPixelFormat::pf32bit : TPixelFormat::pf24bit);
-  const TChannel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
-  const size_t outBytes = h.bits == 32 ? 4 : 3;
+  const TMaskedPixels pixel(h);
+  const size_t inBytes = size_t(h.bits) / 8, outBytes = h.bits == 32 ? 4 : 3;
   for (int y = 0; y < h.height; ++y) {
     const uint8_t* in = SourceRow(r, h, rowBytes, y);
     uint8_t* o = out.ScanLine(y);
-    for (int x = 0; x < h.width; ++x, o += outBytes) {
-      if (plain32) {
-        const uint8_t* p = in + size_t(x) * 4;
-        o[0] = p[0], o[1] = p[1], o[2] = p[2], o[3] = 0;
-        continue;
-      }
-      uint32_t v;
-      if (h.bits == 16) {
-        v = uint32_t(in[size_t(x) * 2] | (in[size_t(x) * 2 + 1] << 8));
-      } else {
-        const uint8_t* p = in + size_t(x) * 4;
-        v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
-            (uint32_t(p[3]) << 24);
-      }
-      o[0] = blue(v, h.masks[2]), o[1] = green(v, h.masks[1]), o[2] = red(v, h.masks[0]);
-      if (outBytes == 4) o[3] = 0;
-    }
+    for (int x = 0; x < h.width; ++x, in += inBytes, o += outBytes) pixel(in, o);
   }
   return out;
 }
@@ -294,6 +308,12 @@ std::vector<TRGBQuad> FilePalette(const TBitmap& bmp) {
 
 constexpr size_t kHeaderBytes = 14 + 40;
 
+bool FourthBytesZero(const uint8_t* row, size_t bytes) {
+  for (size_t x = 3; x < bytes; x += 4)
+    if (row[x] != 0) return false;
+  return true;
+}
+
 }  // namespace
 
 TBitmap DecodeBmp(std::span<const uint8_t> data) {
@@ -305,14 +325,26 @@ TBitmap DecodeBmp(std::span<const uint8_t> data) {
 
 std::optional<TBmpRows> BmpRowsInPlace(std::span<const uint8_t> head, uint64_t fileBytes) {
   const THeader h = ReadHeader(TReader(head));
-  if (IsRle(h) || (h.bits != 1 && h.bits != 4 && h.bits != 8 && h.bits != 24)) return std::nullopt;
+  // A 16-bit row fits in the start of its 24-bit row from a width of 2 on.
+  if (IsRle(h) || h.bits == 2 || (h.bits == 16 && h.width < 2)) return std::nullopt;
   CheckPixelData(h, fileBytes);
-  const TPixelFormat pf = h.bits == 1   ? TPixelFormat::pf1bit
-                          : h.bits == 4 ? TPixelFormat::pf4bit
-                          : h.bits == 8 ? TPixelFormat::pf8bit
-                                        : TPixelFormat::pf24bit;
-  TBmpRows rows{TBitmap::Uninitialized(h.width, h.height, pf), h.pixelOffset, h.topDown};
+  const TPixelFormat pf = h.bits == 1    ? TPixelFormat::pf1bit
+                          : h.bits == 4  ? TPixelFormat::pf4bit
+                          : h.bits == 8  ? TPixelFormat::pf8bit
+                          : h.bits == 32 ? TPixelFormat::pf32bit
+                                         : TPixelFormat::pf24bit;  // 16 and 24 bits
+  TBmpRows rows{
+      TBitmap::Uninitialized(h.width, h.height, pf), h.pixelOffset, h.topDown, RowBytes(h), {}};
   rows.bitmap.Palette() = h.palette;
+  if (h.bits == 16 || h.bits == 32)
+    rows.finish = [pixel = TMaskedPixels(h), in = size_t(h.bits) / 8](TBitmap& bmp) {
+      const size_t out = bmp.PixelFormat() == TPixelFormat::pf32bit ? 4 : 3;
+      for (int y = 0; y < bmp.Height(); ++y) {
+        uint8_t* row = bmp.ScanLine(y);
+        // From the right: a pixel is read before the wider ones to its left are written.
+        for (size_t x = size_t(bmp.Width()); x-- > 0;) pixel(row + x * in, row + x * out);
+      }
+    };
   return rows;
 }
 
@@ -353,11 +385,12 @@ TBmpFile BmpFile(const TBitmap& bmp) {
   }
   file.pieces.reserve(size_t(bmp.Height()) + 1);
   file.pieces.emplace_back(file.head);
-  // 32-bit rows go through a copy whose fourth bytes are 0; all others are the file's rows.
+  // 32-bit rows whose fourth bytes are not all 0 go through a copy where they are; all
+  // other rows are the file's rows. The copy's memory is only touched where it is used.
   if (bits == 32) file.rows.Allocate(imageBytes);
   for (int y = bmp.Height() - 1; y >= 0; --y) {
     const uint8_t* row = bmp.ScanLine(y);
-    if (bits == 32) {
+    if (bits == 32 && !FourthBytesZero(row, rowBytes)) {
       uint8_t* copy = file.rows.data() + size_t(bmp.Height() - 1 - y) * rowBytes;
       std::memcpy(copy, row, rowBytes);
       for (size_t x = 3; x < rowBytes; x += 4) copy[x] = 0;

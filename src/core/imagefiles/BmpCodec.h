@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -17,14 +18,18 @@ namespace quorv {
 // Throws std::runtime_error naming what is wrong with the data.
 TBitmap DecodeBmp(std::span<const uint8_t> data);
 
-// Where a BMP file's rows are stored as the bitmap stores them (uncompressed 1, 4, 8 and
-// 24 bits), the bitmap to read them into, with its palette and its pixels not yet set,
-// the offset of the file's first row and the order of the rows; else nullopt. head
-// and fileBytes are as for BmpInfo; the headers are checked as DecodeBmp checks them.
+// Where a BMP file's rows can be read straight into the bitmap's rows (uncompressed 1,
+// 4, 8, 24 and 32 bits, and 16 bits from a width of 2 on), the bitmap to read them into,
+// with its palette and its pixels not yet set, the offset of the file's first row, the
+// length of a file row, the order of the rows and what to do to the bitmap once they are
+// read (16 and 32 bits: the masks applied in place; else nothing); else nullopt. head and
+// fileBytes are as for BmpInfo; the headers are checked as DecodeBmp checks them.
 struct TBmpRows {
   TBitmap bitmap;
   uint64_t offset = 0;
   bool topDown = false;
+  size_t rowBytes = 0;
+  std::function<void(TBitmap&)> finish;
 };
 std::optional<TBmpRows> BmpRowsInPlace(std::span<const uint8_t> head, uint64_t fileBytes);
 
@@ -43,8 +48,8 @@ std::vector<uint8_t> EncodeBmp(const TBitmap& bmp);
 
 // EncodeBmp's bytes as pieces to write in order, without copying the pixels: the
 // headers and palette, then the rows bottom-up, straight from the bitmap's memory (a
-// 32-bit bitmap's rows from a copy whose fourth bytes are 0). The bitmap must stay
-// unchanged while the pieces are in use.
+// 32-bit row whose fourth bytes are not all 0 from a copy where they are). The bitmap
+// must stay unchanged while the pieces are in use.
 struct TBmpFile {
   std::vector<uint8_t> head;
   TPixelBuffer rows;

@@ -116,8 +116,8 @@ void ReadPieces(const TFd& f, uint64_t offset, std::span<const std::span<uint8_t
   }
 }
 
-// A BMP file whose rows are stored as the bitmap stores them is read straight into the
-// bitmap's rows; any other is read whole and decoded.
+// A BMP file whose rows fit the bitmap's rows is read straight into them; any other is
+// read whole and decoded.
 TBitmap LoadBmp(const TFd& f, uint64_t size) {
   std::vector<uint8_t> head(size_t(std::min<uint64_t>(size, kBmpHeadBytes)));
   ReadPieces(f, 0, std::array{std::span<uint8_t>(head)});
@@ -126,8 +126,9 @@ TBitmap LoadBmp(const TFd& f, uint64_t size) {
   TBitmap& bmp = rows->bitmap;
   std::vector<std::span<uint8_t>> pieces(size_t(bmp.Height()));
   for (int y = 0; y < bmp.Height(); ++y)
-    pieces[size_t(rows->topDown ? y : bmp.Height() - 1 - y)] = {bmp.ScanLine(y), bmp.Stride()};
+    pieces[size_t(rows->topDown ? y : bmp.Height() - 1 - y)] = {bmp.ScanLine(y), rows->rowBytes};
   ReadPieces(f, rows->offset, pieces);
+  if (rows->finish) rows->finish(bmp);
   return std::move(bmp);
 }
 
@@ -171,7 +172,8 @@ TBitmap DecodeImage(std::span<const uint8_t> data, TImageFormat format) {
   return TBitmap();
 }
 
-std::vector<uint8_t> EncodeImage(const TBitmap& bmp, std::string_view extension) {
+std::vector<uint8_t> EncodeImage(const TBitmap& bmp, std::string_view extension,
+                                 TPngLevel pngLevel) {
   switch (FormatOfExtension(extension)) {
     case TImageFormat::Bmp:
       return EncodeBmp(bmp);
@@ -180,7 +182,7 @@ std::vector<uint8_t> EncodeImage(const TBitmap& bmp, std::string_view extension)
     case TImageFormat::Gif:
       return EncodeGif(bmp);
     case TImageFormat::Png:
-      return EncodePng(bmp);
+      return EncodePng(bmp, pngLevel);
     case TImageFormat::None:
       break;
   }
@@ -217,17 +219,27 @@ TImageInfo ReadImageFileInfo(const std::filesystem::path& fileName) {
   }
 }
 
-void SaveImageFile(const TBitmap& bmp, const std::filesystem::path& fileName) {
+void SaveImageFile(const TBitmap& bmp, const std::filesystem::path& fileName, TPngLevel pngLevel) {
+  const std::string extension = UpperExtension(fileName.string());
+  const TImageFormat format = FormatOfExtension(extension);
   try {
-    const std::string extension = UpperExtension(fileName.string());
-    if (FormatOfExtension(extension) == TImageFormat::Bmp) {
+    if (format == TImageFormat::Bmp) {
       // The rows go to the file straight from the bitmap.
       WriteFileAtomically(fileName, BmpFile(bmp).pieces);
     } else {
-      WriteFileAtomically(fileName, EncodeImage(bmp, extension));
+      WriteFileAtomically(fileName, EncodeImage(bmp, extension, pngLevel));
     }
+  } catch (const TWriteError& e) {
+    throw TSaveError(fileName, e.what(), JapaneseReason(e));
+  } catch (const std::bad_alloc&) {
+    throw TSaveError(fileName, "not enough memory", "メモリが足りません");
   } catch (const std::exception& e) {
-    throw std::runtime_error("cannot save image file " + Quoted(fileName) + ": " + e.what());
+    if (format == TImageFormat::None)
+      throw TSaveError(fileName, e.what(),
+                       std::string("この拡張子の画像形式はありません。保存できる形式は ") +
+                           kSupportedExtensions + " です");
+    throw TSaveError(fileName, e.what(),
+                     "画像をファイルの形式に変換できません (" + std::string(e.what()) + ")");
   }
 }
 

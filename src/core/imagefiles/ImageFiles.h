@@ -13,6 +13,8 @@
 #include "core/bitmap/Bitmap.h"
 #include "core/imagefiles/AtomicFile.h"
 #include "core/imagefiles/ImageInfo.h"
+#include "core/imagefiles/PngCodec.h"
+#include "core/imagefiles/SaveErrors.h"
 
 namespace quorv {
 
@@ -33,9 +35,11 @@ extern const char* const kSupportedExtensions;
 TBitmap DecodeImage(std::span<const uint8_t> data, TImageFormat format);
 
 // Encodes the bitmap as a complete file of the format its extension selects: BMP in
-// the bitmap's pixel format, JPEG at quality 90, GIF of the 8-bit conversion, PNG.
-// Throws std::runtime_error naming the supported extensions for any other extension.
-std::vector<uint8_t> EncodeImage(const TBitmap& bmp, std::string_view extension);
+// the bitmap's pixel format, JPEG at quality 90, GIF of the 8-bit conversion, PNG at
+// pngLevel. Throws std::runtime_error naming the supported extensions for any other
+// extension.
+std::vector<uint8_t> EncodeImage(const TBitmap& bmp, std::string_view extension,
+                                 TPngLevel pngLevel = TPngLevel::Balanced);
 
 // Reads and decodes the file by its extension. An extension of no format gives an
 // empty bitmap without reading anything. Failures throw std::runtime_error whose
@@ -47,8 +51,10 @@ TBitmap LoadImageFile(const std::filesystem::path& fileName);
 TImageInfo ReadImageFileInfo(const std::filesystem::path& fileName);
 
 // Encodes and writes the file whole or not at all (WriteFileAtomically). On any failure
-// nothing is written and the old file stays as it was; the error names the file and what
-// failed. An extension that no writer handles is such a failure.
-void SaveImageFile(const TBitmap& bmp, const std::filesystem::path& fileName);
+// nothing is written and the old file stays as it was; the TSaveError names the file and
+// what failed. An extension that no writer handles is such a failure. PNG files are
+// compressed at pngLevel.
+void SaveImageFile(const TBitmap& bmp, const std::filesystem::path& fileName,
+                   TPngLevel pngLevel = TPngLevel::Balanced);
 
 }  // namespace quorv

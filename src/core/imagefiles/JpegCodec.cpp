@@ -106,38 +106,58 @@ class TDecoder {
         cinfo_.image_width, cinfo_.image_height, data.size(),
         cinfo_.arith_code ? kMaxJpegPixelsPerByteArithmetic : kMaxJpegPixelsPerByteHuffman);
     const bool cmyk = cinfo_.jpeg_color_space == JCS_CMYK || cinfo_.jpeg_color_space == JCS_YCCK;
-    cinfo_.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    // Grey rows are kept at a byte per pixel until the library has freed its working
+    // memory (a progressive file's coefficients), and only then spread out to the
+    // picture: the coefficients and the picture are never held at once.
+    const bool grey = cinfo_.jpeg_color_space == JCS_GRAYSCALE;
+    cinfo_.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
     jpeg_start_decompress(&cinfo_);
-    out_.ResetUninitialized(int(cinfo_.output_width), int(cinfo_.output_height),
-                            TPixelFormat::pf24bit);
+    const int w = int(cinfo_.output_width), h = int(cinfo_.output_height);
+    if (grey)
+      grey_.Allocate(size_t(w) * size_t(h));
+    else
+      out_.ResetUninitialized(w, h, TPixelFormat::pf24bit);
     if (cmyk) {
-      row_.resize(size_t(cinfo_.output_width) * 4);
+      row_.resize(size_t(w) * 4);
       while (cinfo_.output_scanline < cinfo_.output_height) {
         const int y = int(cinfo_.output_scanline);
         JSAMPROW row = row_.data();
         jpeg_read_scanlines(&cinfo_, &row, 1);
-        CmykRowToBgr(row_.data(), out_.ScanLine(y), out_.Width(), cinfo_.saw_Adobe_marker);
+        CmykRowToBgr(row_.data(), out_.ScanLine(y), w, cinfo_.saw_Adobe_marker);
       }
     } else {
-      // The library's own order: rows go straight into the bitmap, as many per call as
-      // it can give.
-      rows_.resize(cinfo_.output_height);
-      for (JDIMENSION y = 0; y < cinfo_.output_height; ++y) rows_[y] = out_.ScanLine(int(y));
+      // The library's own order: rows go straight to their place, as many per call as it
+      // can give.
+      rows_.resize(size_t(h));
+      for (int y = 0; y < h; ++y)
+        rows_[size_t(y)] = grey ? grey_.data() + size_t(y) * size_t(w) : out_.ScanLine(y);
       while (cinfo_.output_scanline < cinfo_.output_height)
         jpeg_read_scanlines(&cinfo_, rows_.data() + cinfo_.output_scanline,
                             cinfo_.output_height - cinfo_.output_scanline);
     }
     jpeg_finish_decompress(&cinfo_);
+    if (grey) SpreadGrey(w, h);
     return true;
   }
   const char* Message() const { return err_.message; }
   TBitmap& Result() { return out_; }
 
  private:
+  void SpreadGrey(int w, int h) {
+    out_.ResetUninitialized(w, h, TPixelFormat::pf24bit);
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* in = grey_.data() + size_t(y) * size_t(w);
+      uint8_t* o = out_.ScanLine(y);
+      for (int x = 0; x < w; ++x, o += 3) o[0] = in[x], o[1] = in[x], o[2] = in[x];
+    }
+    grey_ = TPixelBuffer();
+  }
+
   jpeg_decompress_struct cinfo_{};
   TErrorManager err_{};
   jpeg_progress_mgr progress_{};
   TBitmap out_;
+  TPixelBuffer grey_;
   std::vector<uint8_t> row_;
   std::vector<JSAMPROW> rows_;
 };

@@ -1,4 +1,4 @@
-// PNG files through libpng.
+// PNG files: decoded through libpng, encoded with our own row filters and libdeflate.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +18,12 @@ namespace quorv {
 // what is wrong with the data.
 TBitmap DecodePng(std::span<const uint8_t> data);
 
+// How hard the encoder compresses: every level writes the same pixels; Speed gives
+// larger files sooner, Smallest the smallest files slowest.
+enum class TPngLevel { Speed, Balanced, Smallest };
+
 // Encodes the bitmap losslessly: palette images as PNG palette images of the same
 // bit depth, every other format as 8-bit RGB.
-std::vector<uint8_t> EncodePng(const TBitmap& bmp);
+std::vector<uint8_t> EncodePng(const TBitmap& bmp, TPngLevel level = TPngLevel::Balanced);
 
 }  // namespace quorv

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/pixelops/PictFilters.h"
-#include "core/pixelops/Simd.h"
+#include "core/simd/Simd.h"
 
 namespace quorv::convolve {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/pixelops/Simd.h"
+#include "core/simd/Simd.h"
 
 namespace quorv::mono {
 

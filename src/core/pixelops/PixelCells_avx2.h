@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/pixelops/Simd.h"
+#include "core/simd/Simd.h"
 
 namespace quorv::cells {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/bitmap/Bitmap.h"
-#include "core/pixelops/Simd.h"
+#include "core/simd/Simd.h"
 
 namespace quorv {
 

@@ -9,6 +9,7 @@
 
 #include "core/imagefiles/ImageFiles.h"
 #include "core/settings/IniGT.h"
+#include "features/filecommands/FileCommands.h"
 #include "ui/imagewindow/ChildUnit.h"
 #include "ui/seams/Frame.h"
 
@@ -38,7 +39,7 @@ void TExternalEditor::MenuPaintClick() {
   const QString PictEditor = frame_.EditorProgram();
   quorv::TBitmap work = w->Image1->Bitmap();
   const std::filesystem::path file = EditorWorkFile(frame_.Settings().Path());
-  quorv::SaveImageFile(work, file);
+  SaveImageFileForUser(work, file);
   QThread::msleep(200);
   w->SetUndo();
 

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <stdexcept>
 
 #include "core/imagefiles/ImageFiles.h"
 #include "ui/imagewindow/ChildUnit.h"
@@ -15,6 +16,14 @@ std::filesystem::path ToPath(const QString& fileName) {
 }
 
 }  // namespace
+
+void SaveImageFileForUser(const quorv::TBitmap& bmp, const std::filesystem::path& fileName) {
+  try {
+    quorv::SaveImageFile(bmp, fileName);
+  } catch (const quorv::TSaveError& e) {
+    throw std::runtime_error(e.Japanese());
+  }
+}
 
 TFileCommands::TFileCommands(TFrame& frame) : frame_(frame) {
   OpenDialog1 = new QFileDialog(frame.Window(), "画像ファイルを開く");
@@ -46,11 +55,14 @@ void TFileCommands::MenuOpenClick() {
   if (Prompter().ExecuteFileDialog(*OpenDialog1, fileName)) OpenImageFile(fileName);
 }
 
+void TFileCommands::SaveTo(TChildForm& w, const QString& fileName) {
+  SaveImageFileForUser(w.Image1->Bitmap(), ToPath(fileName));
+  w.Modified = false;
+}
+
 void TFileCommands::MenuSaveClick(TChildForm* target) {
   TChildForm* w = target ? target : frame_.ActiveChild();
-  if (!w) return;
-  quorv::SaveImageFile(w->Image1->Bitmap(), ToPath(w->FileName));
-  w->Modified = false;
+  if (w) SaveTo(*w, w->FileName);
 }
 
 void TFileCommands::MenuSaveAsClick(TChildForm* target) {
@@ -67,9 +79,11 @@ void TFileCommands::MenuSaveAsClick(TChildForm* target) {
                  QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
                  QMessageBox::Yes) != QMessageBox::Yes)
     return;
+  // The window takes the name only once the file is there: a failed save leaves it as it
+  // was, so that a later Save does not aim at a file that was never written.
+  SaveTo(*w, p);
   w->setWindowTitle(name);
   w->FileName = p;
-  MenuSaveClick(w);
   frame_.UpdateCommands();
 }
 

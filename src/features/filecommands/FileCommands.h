@@ -3,10 +3,17 @@
 
 #include <QString>
 #include <QStringList>
+#include <filesystem>
+
+#include "core/bitmap/Bitmap.h"
 
 class QFileDialog;
 class TChildForm;
 class TFrame;
+
+// Saves the picture (quorv::SaveImageFile); a failure throws the message in the
+// program's language.
+void SaveImageFileForUser(const quorv::TBitmap& bmp, const std::filesystem::path& fileName);
 
 class TFileCommands {
  public:
@@ -17,7 +24,8 @@ class TFileCommands {
   void MenuOpenClick();
   // Saves the given image window (the active one when none is given) to its file.
   void MenuSaveClick(TChildForm* target = nullptr);
-  // Saves the given image window (the active one when none is given) under a new name.
+  // Saves the given image window (the active one when none is given) under a new name,
+  // which the window takes once the file is written.
   void MenuSaveAsClick(TChildForm* target = nullptr);
   // Opens dropped files in order; the first error ends the loop and is reported.
   void OpenDroppedFiles(const QStringList& files);
@@ -26,5 +34,8 @@ class TFileCommands {
   QFileDialog* SaveDialog1 = nullptr;
 
  private:
+  // Writes the window to the file; clears Modified once it is written.
+  static void SaveTo(TChildForm& w, const QString& fileName);
+
   TFrame& frame_;
 };

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include "ui/seams/Dialogs.h"
 
@@ -36,12 +37,24 @@ QUrl HelpTarget(const QString& helpFile, bool chmViewerInstalled) {
   return {};
 }
 
-bool ChmViewerInstalled() {
+namespace {
+
+// Whether the desktop names a program for files of the MIME type (asked through xdg-mime).
+bool DesktopHasProgramFor(const QString& mimeType) {
   QProcess p;
-  p.start("xdg-mime", {"query", "default", "application/vnd.ms-htmlhelp"});
+  p.start("xdg-mime", {"query", "default", mimeType});
   if (!p.waitForFinished(5000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
     return false;
   return !p.readAllStandardOutput().trimmed().isEmpty();
+}
+
+}  // namespace
+
+bool ChmViewerInstalled() { return DesktopHasProgramFor("application/vnd.ms-htmlhelp"); }
+
+bool BrowserInstalled() {
+  return DesktopHasProgramFor("text/html") || !qEnvironmentVariableIsEmpty("BROWSER") ||
+         !QStandardPaths::findExecutable("x-www-browser").isEmpty();
 }
 
 void ShowChmHelp(QWidget* owner, const QString& FileName) {
@@ -49,7 +62,9 @@ void ShowChmHelp(QWidget* owner, const QString& FileName) {
   if (target.isEmpty())
     MessageDlg(owner, "ヘルプファイル " + FileName + " が見つかりません。", QMessageBox::Warning,
                QMessageBox::Ok);
-  else if (!QDesktopServices::openUrl(target))
+  // The desktop's opener starts without telling whether anything can show the page.
+  else if ((target.toLocalFile() != FileName && !BrowserInstalled()) ||
+           !QDesktopServices::openUrl(target))
     MessageDlg(owner, "ヘルプ " + target.toLocalFile() + " を開くプログラムがありません。",
                QMessageBox::Warning, QMessageBox::Ok);
 }

@@ -27,6 +27,10 @@ QUrl HelpTarget(const QString& helpFile, bool chmViewerInstalled);
 // Whether the desktop names a program for CHM files (asked through xdg-mime).
 bool ChmViewerInstalled();
 
+// Whether the desktop can show an HTML page: it names a program for text/html, or the
+// opener's fallbacks are there ($BROWSER, x-www-browser).
+bool BrowserInstalled();
+
 // Opens the help file as HelpTarget chooses; says so in a message box when there is
-// nothing to open or the desktop cannot open it.
+// nothing to open or nothing on the desktop to open it with.
 void ShowChmHelp(QWidget* owner, const QString& FileName);

@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 
 #include "core/settings/ShortCutText.h"
 #include "ui/controls/EllipsEd.h"
@@ -25,6 +27,21 @@ W* Place(W* w, const char* name, int x, int y, int width, int height) {
 constexpr const char* kHotKeyNote =
     "このデスクトップでは、ホットキーはこのプログラムにフォーカスがあるときだけ働きます。";
 constexpr int kNoteHeight = 32;  // the room the note takes: two lines and a gap
+
+// The folders and the executable files of the chooser's folder. (The file model's own
+// executable filter also hides every readable or writable file, so it lists nothing.)
+class TExecutablesOnly : public QSortFilterProxyModel {
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (!files) return true;
+    const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+    return info.isDir() || info.isExecutable();
+  }
+};
 
 }  // namespace
 
@@ -80,7 +97,8 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   OpenDialog1 = new QFileDialog(this);
   OpenDialog1->setObjectName("OpenDialog1");
   OpenDialog1->setNameFilters({"すべてのファイル (*)"});
-  OpenDialog1->setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDot);
+  OpenDialog1->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDot);
+  OpenDialog1->setProxyModel(new TExecutablesOnly(OpenDialog1));
   OpenDialog1->setFileMode(QFileDialog::ExistingFile);
   OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
   OpenDialog1->setDirectory(kProgramsFolder);

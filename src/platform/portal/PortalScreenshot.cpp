@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QObject>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
 #include <cstdlib>
@@ -51,6 +52,52 @@ class ResponseCatcher : public QObject {
   QEventLoop& loop_;
 };
 
+// Where the portal leaves the shots it makes for a request: xdg-desktop-portal-wlr, for
+// one, writes every shot to /tmp/out.png, a picture of the screen that nobody else should
+// find there afterwards.
+std::vector<std::filesystem::path> TempFolders() {
+  std::vector<std::filesystem::path> folders{"/tmp"};
+  if (const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR")) folders.emplace_back(runtimeDir);
+  return folders;
+}
+
+// How long an answer to a request we gave up on is still waited for.
+constexpr std::chrono::minutes kLateAnswerWait{1};
+
+// Listens on for the answer to a request that was given up, and deletes the picture a late
+// answer leaves, as far as the rule for the portal's temporary files allows. It deletes
+// itself after the answer or after kLateAnswerWait.
+class LateAnswerSweeper : public QObject {
+  Q_OBJECT
+ public:
+  LateAnswerSweeper(const QDBusConnection& bus, const QStringList& paths, std::time_t requestStart)
+      : bus_(bus), paths_(paths), requestStart_(requestStart) {
+    for (const QString& path : paths_)
+      bus_.connect(kPortalService, path, kRequestInterface, "Response", this, Slot());
+    QTimer::singleShot(kLateAnswerWait, this, &QObject::deleteLater);
+  }
+  ~LateAnswerSweeper() override {
+    for (const QString& path : paths_)
+      bus_.disconnect(kPortalService, path, kRequestInterface, "Response", this, Slot());
+  }
+
+ public slots:
+  void onResponse(uint response, const QVariantMap& results) {
+    try {
+      const std::string uri = results.value(QStringLiteral("uri")).toString().toStdString();
+      RemoveTemporaryShot(ShotFileOf(response, uri), TempFolders(), requestStart_);
+    } catch (const TGrabError&) {  // no picture came
+    }
+    deleteLater();
+  }
+
+ private:
+  static const char* Slot() { return SLOT(onResponse(uint, QVariantMap)); }
+  QDBusConnection bus_;
+  QStringList paths_;
+  std::time_t requestStart_;
+};
+
 // The message for a failed call of the portal's Screenshot method.
 std::string CallErrorMessage(const QDBusError& e, int timeoutSeconds) {
   switch (e.type()) {
@@ -75,21 +122,15 @@ bool waiting = false;
 
 // Reads the shot and deletes the portal's temporary file.
 TBitmap ReadShot(const std::filesystem::path& file, std::time_t requestStart) {
-  // xdg-desktop-portal-wlr, for one, writes every shot to /tmp/out.png: a picture of
-  // the screen that nobody else should find there afterwards.
-  std::vector<std::filesystem::path> tempFolders{"/tmp"};
-  if (const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR")) tempFolders.emplace_back(runtimeDir);
-  const bool temporary = IsTemporaryShot(file, tempFolders, requestStart);
+  CheckOwnShotFile(file);
   TBitmap picture;
   try {
     picture = LoadImageFile(file);
   } catch (const std::exception& e) {
-    std::error_code ignored;
-    if (temporary) std::filesystem::remove(file, ignored);
+    RemoveTemporaryShot(file, TempFolders(), requestStart);
     throw TGrabError("スクリーンショットの画像を読み込めません: " + std::string(e.what()));
   }
-  std::error_code ignored;
-  if (temporary) std::filesystem::remove(file, ignored);
+  RemoveTemporaryShot(file, TempFolders(), requestStart);
   if (picture.Empty())
     throw TGrabError("スクリーンショットの画像を読み込めません: " + file.string());
   return picture;
@@ -144,7 +185,10 @@ TBitmap PortalScreenshot(bool interactive, std::chrono::milliseconds timeout) {
 
   if (callError) throw TGrabError(CallErrorMessage(*callError, timeoutSeconds));
   if (!catcher.code) {
-    // Withdrawn, so that the desktop does not go on asking the user.
+    // Withdrawn, so that the desktop does not go on asking the user; an answer that is
+    // already on its way leaves no picture behind.
+    new LateAnswerSweeper(
+        bus, QStringList{requestPath, handle}.mid(0, handle == requestPath ? 1 : 2), requestStart);
     bus.call(QDBusMessage::createMethodCall(kPortalService, handle, kRequestInterface,
                                             QStringLiteral("Close")),
              QDBus::NoBlock);

@@ -61,8 +61,8 @@ int RunCapture(std::span<const std::string> args) {
   DesktopServices& desktop = session.Desktop();
   if (what == "window" && !desktop.FindsWindows())
     throw std::runtime_error(
-        "a window cannot be captured by its id on a Wayland desktop; use capture active to "
-        "choose it in the desktop's chooser");
+        "Wayland のデスクトップでは、ウィンドウを ID で取り込めません。capture active で"
+        "デスクトップの選択画面から選んでください。");
   if (delay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(delay));
   TBitmap picture;
   if (what == "window") {

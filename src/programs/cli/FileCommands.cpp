@@ -21,9 +21,23 @@ TBitmap OpenImageArgument(const std::string& name) {
   return LoadImageFile(name);
 }
 
+// The PNG compression setting named on the command line.
+TPngLevel PngLevelArgument(const std::string& name) {
+  if (name == "speed") return TPngLevel::Speed;
+  if (name == "balanced") return TPngLevel::Balanced;
+  if (name == "smallest") return TPngLevel::Smallest;
+  throw TUsageError("--png-level takes speed, balanced or smallest, not '" + name + "'");
+}
+
 int RunConvert(std::span<const std::string> args) {
+  TPngLevel level = TPngLevel::Balanced;
+  if (!args.empty() && args[0] == "--png-level") {
+    if (args.size() < 2) throw TUsageError("--png-level takes speed, balanced or smallest");
+    level = PngLevelArgument(args[1]);
+    args = args.subspan(2);
+  }
   if (args.size() != 2) throw TUsageError("convert takes an input and an output file");
-  SaveImageFile(OpenImageArgument(args[0]), args[1]);
+  SaveImageFile(OpenImageArgument(args[0]), args[1], level);
   return 0;
 }
 

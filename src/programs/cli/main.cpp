@@ -10,7 +10,10 @@ using namespace quorv::cli;
 
 // One row per subcommand.
 constexpr TCommand kCommands[] = {
-    {"convert", RunConvert, "convert IN OUT   decode IN and write OUT, formats by extension"},
+    {"convert", RunConvert,
+     "convert IN OUT   decode IN and write OUT, formats by extension\n"
+     "    --png-level speed|balanced|smallest before IN: how hard PNG is compressed\n"
+     "    (balanced unless told)"},
     {"info", RunInfo,
      "info FILE        print WIDTH HEIGHT BITS PALETTE_ENTRIES, read from the headers"},
     {"edit", RunEdit,

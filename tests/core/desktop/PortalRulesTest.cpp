@@ -1,6 +1,7 @@
 // The Screenshot portal's rules: where its answer arrives, what the answer means, which
 // file is ours to delete, and where a screen rectangle lies in its picture.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <filesystem>
@@ -73,25 +74,61 @@ class TemporaryShot : public testing::Test {
   const std::time_t start = std::time(nullptr) - 1;
 };
 
-TEST_F(TemporaryShot, OnlyAFreshRegularFileOfOursBelowATemporaryFolder) {
-  EXPECT_TRUE(IsTemporaryShot(Write(temp / "out.png"), {temp}, start));
-  EXPECT_TRUE(IsTemporaryShot(Write(other / "shot.png"), {temp, other}, start));
+TEST_F(TemporaryShot, OnlyAFreshRegularFileOfOursBelowATemporaryFolderIsRemoved) {
+  const fs::path out = Write(temp / "out.png"), shot = Write(other / "shot.png");
+  fs::create_directory(temp / "sub");
+  const fs::path below = Write(temp / "sub" / "out.png");
+  EXPECT_TRUE(RemoveTemporaryShot(out, {temp}, start));
+  EXPECT_TRUE(RemoveTemporaryShot(shot, {temp, other}, start));
+  EXPECT_TRUE(RemoveTemporaryShot(below, {temp}, start));
+  for (const fs::path& p : {out, shot, below}) EXPECT_FALSE(fs::exists(p)) << p;
   // Kept: elsewhere, written before the request, a link, missing, a folder.
   const fs::path kept = Write(other / "kept.png");
-  EXPECT_FALSE(IsTemporaryShot(kept, {temp}, start));
-  EXPECT_FALSE(IsTemporaryShot(kept, {}, start));
-  EXPECT_FALSE(IsTemporaryShot(kept, {"relative"}, start));
+  EXPECT_FALSE(RemoveTemporaryShot(kept, {temp}, start));
+  EXPECT_FALSE(RemoveTemporaryShot(kept, {}, start));
+  EXPECT_FALSE(RemoveTemporaryShot(kept, {"relative"}, start));
   const fs::path old = Write(temp / "old.png");
   const utimbuf past{start - 60, start - 60};
   ASSERT_EQ(utime(old.c_str(), &past), 0);
-  EXPECT_FALSE(IsTemporaryShot(old, {temp}, start));
+  EXPECT_FALSE(RemoveTemporaryShot(old, {temp}, start));
   fs::create_symlink(kept, temp / "link.png");
-  EXPECT_FALSE(IsTemporaryShot(temp / "link.png", {temp}, start));
-  EXPECT_FALSE(IsTemporaryShot(temp / "missing.png", {temp}, start));
-  EXPECT_FALSE(IsTemporaryShot(temp, {temp}, start));
+  EXPECT_FALSE(RemoveTemporaryShot(temp / "link.png", {temp}, start));
+  EXPECT_FALSE(RemoveTemporaryShot(temp / "missing.png", {temp}, start));
+  EXPECT_FALSE(RemoveTemporaryShot(temp, {temp}, start));
   // A path that only looks as if it were below the folder.
-  EXPECT_FALSE(IsTemporaryShot(temp / ".." / other.filename() / "kept.png", {temp}, start));
-  EXPECT_FALSE(IsTemporaryShot(fs::path(temp.string() + "x") / "a.png", {temp}, start));
+  EXPECT_FALSE(RemoveTemporaryShot(temp / ".." / other.filename() / "kept.png", {temp}, start));
+  EXPECT_FALSE(RemoveTemporaryShot(fs::path(temp.string() + "x") / "a.png", {temp}, start));
+  // A folder below the temporary folder is judged by what it is, not by its path's text:
+  // another user's link there may lead anywhere.
+  fs::create_symlink(other, temp / "dirlink");
+  EXPECT_FALSE(RemoveTemporaryShot(temp / "dirlink" / "kept.png", {temp}, start));
+  EXPECT_TRUE(fs::exists(kept));
+  EXPECT_TRUE(fs::exists(old));
+  EXPECT_TRUE(fs::is_symlink(temp / "link.png"));
+}
+
+// The portal's file is read only when it is a regular file of ours.
+TEST_F(TemporaryShot, AShotFileOfAnotherUserOrALinkIsRefused) {
+  const fs::path ours = Write(temp / "out.png");
+  EXPECT_NO_THROW(CheckOwnShotFile(ours));
+  EXPECT_NO_THROW(CheckOwnShotFile(temp / "missing.png"));  // reading it says so
+  fs::create_symlink(ours, temp / "link.png");
+  std::vector<fs::path> refused{temp / "link.png"};
+  if (geteuid() == 0) {
+    const fs::path theirs = Write(temp / "theirs.png");
+    ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+    refused.push_back(theirs);
+  }
+  for (const fs::path& p : refused) {
+    try {
+      CheckOwnShotFile(p);
+      ADD_FAILURE() << p << ": not refused";
+    } catch (const TGrabError& e) {
+      const std::string text = e.what();
+      EXPECT_NE(text.find(p.string()), std::string::npos) << text;
+      EXPECT_NE(text.find("ほかのユーザーに画面の画像を読まれ"), std::string::npos) << text;
+    }
+  }
 }
 
 TEST(PortalRules, ScreenRectangleInTheShot) {

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -150,6 +152,78 @@ TEST(AtomicFile, ALinkIsFollowedToTheFileItNames) {
     EXPECT_TRUE(fs::is_symlink(dir / "links" / link)) << link;
   EXPECT_EQ(Listing(dir / "files"), (std::vector<std::string>{"new.png", "real.png"}));
   EXPECT_EQ(Listing(dir / "links").size(), 4u);
+}
+
+// A link in a folder that everyone may write to and that is sticky (/tmp) is followed only
+// when it is the user's own or the folder owner's: another user's link there could aim a
+// save at any file of the user.
+TEST(AtomicFile, AnotherUsersLinkInASharedStickyFolderIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to make links as another user";
+  TempFolder home, shared;
+  ::chmod(shared.Path().c_str(), 01777);
+  const fs::path thesis = home / "thesis.png", bashrc = home / ".bashrc";
+  WriteText(thesis, "mine");
+  // The other user's links: to the user's file, and dangling, to a file the user has not.
+  ASSERT_EQ(AsNobody([&] {
+              return ::symlink(thesis.c_str(), (shared / "shot.png").c_str()) == 0 &&
+                     ::symlink(bashrc.c_str(), (shared / "rc.png").c_str()) == 0;
+            }),
+            0);
+  for (const char* link : {"shot.png", "rc.png"})
+    EXPECT_NE(WriteError(shared / link, "png").find("another user"), std::string::npos) << link;
+  EXPECT_EQ(ReadText(thesis), "mine");
+  EXPECT_FALSE(fs::exists(bashrc));
+  // The user's own link there is followed, and so is any link in a folder that is not sticky.
+  fs::create_symlink(thesis, shared / "own.png");
+  EXPECT_EQ(WriteError(shared / "own.png", "own"), "");
+  EXPECT_EQ(ReadText(thesis), "own");
+  ::chmod(shared.Path().c_str(), 0777);
+  EXPECT_EQ(WriteError(shared / "shot.png", "not sticky"), "");
+  EXPECT_EQ(ReadText(thesis), "not sticky");
+}
+
+// The rule itself, for the users a test cannot have: the folder's mode and owner, the
+// link's owner and the user.
+TEST(AtomicFile, LinksAreFollowedWhereTheSystemWouldFollowThem) {
+  constexpr uid_t kRoot = 0, kUser = 1000, kOther = 1001;
+  const struct {
+    mode_t folder;
+    uid_t folderOwner, linkOwner;
+    bool follows;
+  } rows[] = {
+      {01777, kRoot, kOther, false},  // /tmp, another user's link
+      {01777, kRoot, kUser, true},    // /tmp, the user's own link
+      {01777, kRoot, kRoot, true},    // /tmp, the folder owner's link
+      {01777, kOther, kOther, true},  // a shared folder of the link's owner
+      {01770, kRoot, kOther, true},   // sticky, but not writable by everyone
+      {01775, kRoot, kOther, true},
+      {00777, kRoot, kOther, true},  // writable by everyone, not sticky
+      {00755, kUser, kOther, true},
+      {01002, kRoot, kOther, false},  // only the bits that count
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(MayFollowLink(S_IFDIR | r.folder, r.folderOwner, r.linkOwner, kUser), r.follows)
+        << std::oct << r.folder << std::dec << " " << r.folderOwner << " " << r.linkOwner;
+}
+
+// A file that cannot be written because its file system is mounted read-only is not a
+// question of permissions.
+TEST(AtomicFile, AReadOnlyFileSystemIsNamedAsSuch) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount a file system read-only";
+  TempFolder dir;
+  if (::mount("quorv-test", dir.Path().c_str(), "tmpfs", 0, "size=1m") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+  WriteText(dir / "a.png", "old");
+  const bool readOnly =
+      ::mount(nullptr, dir.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  const std::string overwrite = WriteError(dir / "a.png", "new");
+  const std::string create = WriteError(dir / "b.png", "new");
+  const std::string kept = ReadText(dir / "a.png");
+  ::umount(dir.Path().c_str());
+  ASSERT_TRUE(readOnly);
+  EXPECT_EQ(overwrite, "the file system is read-only");
+  EXPECT_NE(create.find("Read-only file system"), std::string::npos) << create;
+  EXPECT_EQ(kept, "old");
 }
 
 // File names may be 255 bytes long (85 Japanese characters); temporary names are shorter.

@@ -61,5 +61,28 @@ std::vector<std::string> QuestionableAndBad() {
 INSTANTIATE_TEST_SUITE_P(Files, OtherBmp, testing::ValuesIn(QuestionableAndBad()),
                          [](const auto& row) { return Identifier(row.param); });
 
+// A 32-bit picture is written as B, G, R, 0: rows whose fourth bytes are 0 straight from
+// the picture, the others from a copy.
+TEST(BmpFile, ThirtyTwoBitRowsAreWrittenWithFourthBytesZero) {
+  TBitmap bmp(3, 3, TPixelFormat::pf32bit);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) {
+      uint8_t* p = bmp.ScanLine(y) + 4 * x;
+      p[0] = uint8_t(x), p[1] = uint8_t(y), p[2] = uint8_t(x + y), p[3] = y == 1 ? 0xAB : 0;
+    }
+  const TBmpFile file = BmpFile(bmp);
+  ASSERT_EQ(file.pieces.size(), 4u);  // the headers, then the rows bottom-up
+  for (int y = 0; y < 3; ++y) {
+    const std::span<const uint8_t> row = file.pieces[size_t(3 - y)];
+    EXPECT_EQ(row.data() == bmp.ScanLine(y), y != 1) << "row " << y;
+    for (int x = 0; x < 3; ++x) {
+      const uint8_t* p = row.data() + 4 * x;
+      EXPECT_EQ((std::vector<uint8_t>(p, p + 4)),
+                (std::vector<uint8_t>{uint8_t(x), uint8_t(y), uint8_t(x + y), 0}))
+          << x << ", " << y;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorv

@@ -105,6 +105,56 @@ TEST(PngChecks, ChunkCrcIsCheckedAndZlibChecksumIsNot) {
   EXPECT_EQ(DecodePng(wrongAdler), noisy);
 }
 
+// What follows the picture's compressed stream is limited by its size alone, whether it
+// lies in the picture's last chunk or in chunks of its own.
+TEST(PngChecks, DataAfterThePictureIsLimitedHoweverItIsChunked) {
+  TBitmap grey(8, 8, TPixelFormat::pf24bit);
+  std::vector<uint8_t> rows;
+  for (int y = 0; y < 8; ++y) {
+    rows.push_back(0);  // no filter
+    for (int x = 0; x < 8; ++x) {
+      rows.push_back(uint8_t(x * 30 + y));
+      grey.SetValue(x, y, MakeColor(uint8_t(x * 30 + y), uint8_t(x * 30 + y), uint8_t(x * 30 + y)));
+    }
+  }
+  std::vector<uint8_t> stream(compressBound(uLong(rows.size())));
+  uLongf n = uLongf(stream.size());
+  ASSERT_EQ(compress(stream.data(), &n, rows.data(), uLong(rows.size())), Z_OK);
+  stream.resize(n);
+  struct TCase {
+    size_t after, chunk;
+    bool refused;
+  };
+  for (const TCase& c :
+       {TCase{100 << 10, 1 << 20, true}, TCase{100 << 10, 8 << 10, true},
+        TCase{100 << 10, 1000, true}, TCase{100, 1 << 20, false}, TCase{100, 16, false}}) {
+    std::vector<uint8_t> data = stream;
+    data.resize(stream.size() + c.after, 0x55);
+    std::vector<uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto append = [&](const std::vector<uint8_t>& chunk) {
+      png.insert(png.end(), chunk.begin(), chunk.end());
+    };
+    append(PngChunk("IHDR", {0, 0, 0, 8, 0, 0, 0, 8, 8, 0, 0, 0, 0}));
+    for (size_t at = 0; at < data.size(); at += c.chunk)
+      append(PngChunk(
+          "IDAT", std::vector<uint8_t>(data.begin() + long(at),
+                                       data.begin() + long(std::min(data.size(), at + c.chunk)))));
+    append(PngChunk("IEND", {}));
+    const std::string name =
+        std::to_string(c.after) + " bytes in chunks of " + std::to_string(c.chunk);
+    if (!c.refused) {
+      EXPECT_EQ(DecodePng(png), grey) << name;
+      continue;
+    }
+    try {
+      DecodePng(png);
+      ADD_FAILURE() << name << ": opened";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "invalid PNG data: too much image data after the picture") << name;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, PngSuite,
                          testing::ValuesIn(FilesIn(TestData("pngsuite/png"), ".png")),
                          [](const auto& row) { return Identifier(row.param); });

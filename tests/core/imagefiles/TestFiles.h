@@ -2,8 +2,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,8 +16,11 @@
 
 namespace quorv::test {
 
+// The third-party image suites: the repository's copy, or the folder named by
+// QUORV_TESTDATA_DIR when that is set.
 inline std::filesystem::path TestData(const std::string& sub) {
-  return std::filesystem::path(QUORV_TESTDATA) / sub;
+  const char* dir = std::getenv("QUORV_TESTDATA_DIR");
+  return std::filesystem::path(dir && *dir ? dir : QUORV_TESTDATA) / sub;
 }
 
 inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& p) {
@@ -23,10 +28,12 @@ inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& p) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// The names of the files in a folder with the given extension, sorted.
+// The names of the files in a folder with the given extension, sorted; none when the
+// folder cannot be read (ThirdPartyData then says which folder is missing).
 inline std::vector<std::string> FilesIn(const std::filesystem::path& dir, const std::string& ext) {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
+  std::error_code error;
+  for (const auto& e : std::filesystem::directory_iterator(dir, error))
     if (e.path().extension() == ext) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
@@ -50,6 +57,18 @@ inline void ExpectSameColours(const TBitmap& a, const TBitmap& b, int tolerance 
       ASSERT_LE(std::abs(GreenOf(p) - GreenOf(q)), tolerance) << "green at " << x << ", " << y;
       ASSERT_LE(std::abs(BlueOf(p) - BlueOf(q)), tolerance) << "blue at " << x << ", " << y;
     }
+}
+
+// A PNG chunk: length, type, data and CRC.
+inline std::vector<uint8_t> PngChunk(const std::string& type, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> out;
+  out.reserve(12 + data.size());
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(data.size() >> shift));
+  for (char c : type) out.push_back(uint8_t(c));
+  for (uint8_t b : data) out.push_back(b);
+  const uLong crc = crc32(0, out.data() + 4, uInt(out.size() - 4));
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(crc >> shift));
+  return out;
 }
 
 }  // namespace quorv::test

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/bitmap/Bitmap.h"
-#include "core/pixelops/Simd.h"
+#include "core/simd/Simd.h"
 
 namespace quorv::testing {
 

@@ -1,4 +1,4 @@
-#include "core/pixelops/Simd.h"
+#include "core/simd/Simd.h"
 
 namespace quorv {
 
