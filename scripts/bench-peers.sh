@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Times our image code against the tools a user would otherwise reach for, on the same
-# generated 3840x2160 screenshot-like picture (PNG saving and opening also on a busier one: about
-# forty windows of text over a large photo-like area), and prints medians (ms) with ratios
-# (peer time / our time: above 1 means we are faster).
+# generated 3840x2160 screenshot-like picture (PNG saving and opening also on a busier
+# one: about forty windows of text over a large photo-like area), and prints medians (ms)
+# with ratios (peer time / our time: above 1 means we are faster).
 #   1. in process: bench/quorv_bench (Google Benchmark) against Pillow in one Python process,
 #      both as CPU time of the one thread doing the work (steady on a shared machine);
 #   2. whole commands: quorvmini-cli against ImageMagick `convert`, `vips` and a Pillow script;

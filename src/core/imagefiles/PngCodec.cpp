@@ -105,6 +105,10 @@ void ConvertRow(int colorType, const uint8_t* in, int w, uint8_t* out) {
     return;
   }
   const size_t bytes = PixelBytes(colorType);
+  if (colorType == PNG_COLOR_TYPE_RGB) {
+    for (int x = 0; x < w; ++x, in += 3, out += 3) out[0] = in[2], out[1] = in[1], out[2] = in[0];
+    return;
+  }
   const bool grey = bytes < 3, alpha = bytes % 2 == 0;
   for (int x = 0; x < w; ++x, in += bytes, out += 3) {
     const uint8_t r = in[0], g = in[grey ? 0 : 1], b = in[grey ? 0 : 2];

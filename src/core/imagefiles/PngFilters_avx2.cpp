@@ -80,15 +80,14 @@ QUORV_TARGET_AVX2 inline __m128i Load16(const uint8_t* p) {
 
 // Restores Sub for 3 or 4 bytes a pixel, four pixels a step: the pixels of a step are
 // summed in three shifted adds, then the last restored pixel of the step before is
-// added to all of them. For 3 bytes the four bytes above the step's twelve are stored
-// back as they were.
+// added to all of them. For 3 bytes a step stores its twelve bytes only, so the next
+// step's load does not wait on a store it overlaps.
 template <size_t Bpp>
 QUORV_TARGET_AVX2 size_t UnfilterSub(uint8_t* row, size_t n) {
   constexpr size_t kStep = 4 * Bpp;
   const __m128i spread =
       Bpp == 4 ? _mm_setr_epi8(12, 13, 14, 15, 12, 13, 14, 15, 12, 13, 14, 15, 12, 13, 14, 15)
                : _mm_setr_epi8(9, 10, 11, 9, 10, 11, 9, 10, 11, 9, 10, 11, -1, -1, -1, -1);
-  const __m128i keep = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1);
   if (n < Bpp + 16) return Bpp;
   // The restored pixel left of the first step, where the step before would have it.
   __m128i last = _mm_shuffle_epi8(_mm_bslli_si128(Load16(row), 3 * Bpp), spread);
@@ -98,8 +97,12 @@ QUORV_TARGET_AVX2 size_t UnfilterSub(uint8_t* row, size_t n) {
     __m128i sum = _mm_add_epi8(x, _mm_bslli_si128(x, Bpp));
     sum = _mm_add_epi8(sum, _mm_bslli_si128(sum, 2 * Bpp));
     last = _mm_add_epi8(sum, last);
-    if constexpr (Bpp == 3) last = _mm_blendv_epi8(last, x, keep);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), last);
+    if constexpr (Bpp == 3) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(row + i), last);
+      _mm_storeu_si32(row + i + 8, _mm_srli_si128(last, 8));
+    } else {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), last);
+    }
     last = _mm_shuffle_epi8(last, spread);
   }
   return i;
