@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -228,20 +229,20 @@ class TDecoder {
     if (io_.interlaced || depth != 8 || !fits ||
         (!indexed && png_get_valid(png_, info_, PNG_INFO_tRNS)))
       return false;
-    buffer_.resize(size_t(h) * (rowBytes + 1) + rowBytes);
-    const std::span<uint8_t> filtered(buffer_.data() + rowBytes, buffer_.size() - rowBytes);
+    // A zero row, then the filtered rows; the inflater writes every byte of these.
+    inflated_ = std::make_unique_for_overwrite<uint8_t[]>(size_t(h) * (rowBytes + 1) + rowBytes);
+    std::fill_n(inflated_.get(), rowBytes, 0);
+    const std::span<uint8_t> filtered(inflated_.get() + rowBytes, size_t(h) * (rowBytes + 1));
     if (io_.pos < 8 || !png::InflateImageData(io_.in, io_.pos - 8, filtered)) return false;
     if (indexed)
       MakeIndexedBitmap(w, h, depth);
     else
       out_.ResetUninitialized(w, h, TPixelFormat::pf24bit);
-    // The zero row in front of the filtered rows stands above the first.
-    std::fill_n(buffer_.data(), rowBytes, 0);
     const TKernelSet set = BestKernelSet();
     for (int y = 0; y < h; ++y) {
       uint8_t* row = filtered.data() + size_t(y) * (rowBytes + 1);
       if (row[0] >= png::kFilterCount) return false;
-      const uint8_t* prev = y ? row - rowBytes : buffer_.data();
+      const uint8_t* prev = y ? row - rowBytes : inflated_.get();
       png::UnfilterRow(set, png::TFilter(row[0]), row + 1, prev, rowBytes, bytes);
       ConvertRow(colorType, row + 1, w, out_.ScanLine(y));
     }
@@ -274,15 +275,19 @@ class TDecoder {
   png_infop info_ = nullptr;
   TBitmap out_;
   std::vector<uint8_t> buffer_;
+  std::unique_ptr<uint8_t[]> inflated_;
   bool atOnce_;
 };
 
 }  // namespace
 
 TBitmap DecodePng(std::span<const uint8_t> data) {
-  TDecoder atOnce(data, true);
-  if (atOnce.Run()) return std::move(atOnce.Result());
-  // A file the one-call way does not take is read again, chunk by chunk, through libpng.
+  {
+    TDecoder atOnce(data, true);
+    if (atOnce.Run()) return std::move(atOnce.Result());
+  }
+  // A file the one-call way does not take is read again, chunk by chunk, through libpng,
+  // once the first attempt's memory is given back.
   TDecoder decoder(data, false);
   if (!decoder.Run()) throw std::runtime_error("invalid PNG data: " + decoder.Message());
   return std::move(decoder.Result());
