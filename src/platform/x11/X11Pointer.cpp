@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -52,8 +53,12 @@ class PointerRecorder final : public QAbstractNativeEventFilter {
         break;
       }
       case XCB_GE_GENERIC: {
-        XI2DeviceEvent e;
-        std::memcpy(&e, message, sizeof e);
+        // xcb keeps the event's extra length after its first 32 bytes and its full
+        // sequence number; a raw event may end before the device event's fields do.
+        const auto* ge = static_cast<const xcb_ge_generic_event_t*>(message);
+        const size_t size = sizeof(xcb_ge_generic_event_t) + size_t(ge->length) * 4;
+        XI2DeviceEvent e{};
+        std::memcpy(&e, message, std::min(size, sizeof e));
         if (e.extension == xinputOpcode_ && e.event_type == kXIRawButtonPress) {
           // A raw event is as long as the start of a device event only in part:
           // its button (detail) lies within that part.
