@@ -1,5 +1,5 @@
-// Codec and conversion speed on a 3840 x 2160 screenshot-like picture (PNG saving also
-// on a busier one).
+// Codec and conversion speed on a 3840 x 2160 screenshot-like picture (PNG saving and
+// opening also on a busier one).
 #include <benchmark/benchmark.h>
 
 #include "ScreenImage.h"
@@ -34,8 +34,9 @@ void EncodeBench(benchmark::State& state, Encode encode, const TBitmap& picture 
 }
 
 template <class Encode, class Decode>
-void DecodeBench(benchmark::State& state, Encode encode, Decode decode) {
-  const std::vector<uint8_t> file = encode(Screen());
+void DecodeBench(benchmark::State& state, Encode encode, Decode decode,
+                 const TBitmap& picture = Screen()) {
+  const std::vector<uint8_t> file = encode(picture);
   for (auto _ : state) {
     const TBitmap out = decode(file);
     benchmark::DoNotOptimize(out.Bits());
@@ -65,6 +66,10 @@ void PngDecode(benchmark::State& s) {
   DecodeBench(
       s, [](const TBitmap& b) { return EncodePng(b); }, DecodePng);
 }
+void PngDecodeBusy(benchmark::State& s) {
+  DecodeBench(
+      s, [](const TBitmap& b) { return EncodePng(b); }, DecodePng, BusyScreen());
+}
 void GifSave(benchmark::State& s) { EncodeBench(s, EncodeGif); }
 void GifDecode(benchmark::State& s) { DecodeBench(s, EncodeGif, DecodeGif); }
 
@@ -85,6 +90,7 @@ QUORV_BENCH(PngEncode);
 QUORV_BENCH(PngEncodeBusy);
 QUORV_BENCH(PngLevels)->ArgsProduct({{0, 1}, {0, 1, 2}});
 QUORV_BENCH(PngDecode);
+QUORV_BENCH(PngDecodeBusy);
 QUORV_BENCH(To8Bit);
 QUORV_BENCH(GifSave);
 QUORV_BENCH(GifDecode);

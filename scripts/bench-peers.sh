@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Times our image code against the tools a user would otherwise reach for, on the same
-# generated 3840x2160 screenshot-like picture (PNG saving also on a busier one: about
-# forty windows of text over a large photo-like area), and prints medians (ms) with ratios
-# (peer time / our time: above 1 means we are faster).
+# generated 3840x2160 screenshot-like picture (PNG saving and opening also on a busier
+# one: about forty windows of text over a large photo-like area), and prints medians (ms)
+# with ratios (peer time / our time: above 1 means we are faster).
 #   1. in process: bench/quorv_bench (Google Benchmark) against Pillow in one Python process,
 #      both as CPU time of the one thread doing the work (steady on a shared machine);
 #   2. whole commands: quorvmini-cli against ImageMagick `convert`, `vips` and a Pillow script;
@@ -38,11 +38,12 @@ trap 'rm -rf "$work"' EXIT
 build-release/bench/quorv_bench_image "$work/screen.bmp"
 build-release/bench/quorv_bench_image --busy "$work/busy.bmp"
 for ext in png jpg; do "$cli" convert "$work/screen.bmp" "$work/screen.$ext"; done
+"$cli" convert "$work/busy.bmp" "$work/busy.png"
 
 # ---- 1. In process -------------------------------------------------------------------
 # name | Google Benchmark name (up to a '/') | Pillow statement (im: the picture; busy:
-# the busier picture; bmp/jpg/png: file bytes; bgrx: the picture as an X server hands
-# over a screen grab)
+# the busier picture; bmp/jpg/png: file bytes, busypng: the busier picture's; bgrx: the
+# picture as an X server hands over a screen grab)
 inprocess_rows=(
   "BMP write|BmpWrite|im.save(io.BytesIO(), 'BMP')"
   "BMP read|BmpRead|Image.open(io.BytesIO(bmp)).load()"
@@ -51,6 +52,7 @@ inprocess_rows=(
   "PNG encode|PngEncode|im.save(io.BytesIO(), 'PNG')"
   "PNG encode, busy|PngEncodeBusy|busy.save(io.BytesIO(), 'PNG')"
   "PNG decode|PngDecode|Image.open(io.BytesIO(png)).load()"
+  "PNG decode, busy|PngDecodeBusy|Image.open(io.BytesIO(busypng)).load()"
   "24->8 bit palette|To8Bit|im.quantize(256, method=Image.Quantize.MEDIANCUT)"
   "GIF save (whole)|GifSave|im.quantize(256, method=Image.Quantize.MEDIANCUT).save(io.BytesIO(), 'GIF')"
   "Lanczos3 to 50%|Resample50/screen/3840x2160|im.resize((1920, 1080), Image.LANCZOS)"
@@ -85,6 +87,7 @@ for b in json.load(open(f'{work}/ours.json'))['benchmarks']:
 im = Image.open(f'{work}/screen.bmp'); im.load()
 busy = Image.open(f'{work}/busy.bmp'); busy.load()
 files = {k: open(f'{work}/screen.{k}', 'rb').read() for k in ('bmp', 'jpg', 'png')}
+files['busypng'] = open(f'{work}/busy.png', 'rb').read()
 bgrx = im.tobytes('raw', 'BGRX')
 env = dict(Image=Image, ImageFilter=ImageFilter, ImageOps=ImageOps, io=io, im=im, busy=busy, bgrx=bgrx,
            **files)

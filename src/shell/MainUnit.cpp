@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -41,7 +43,8 @@ TMainForm::TMainForm(quorv::DesktopServices& desktop, quorv::HotKeyServices* glo
       desktop_(desktop),
       hotKeys_(globalShortcuts ? *globalShortcuts : desktop),
       hotKeysNeedFocus_(!globalShortcuts &&
-                        quorv::CurrentSessionKind() == quorv::TSessionKind::Wayland) {
+                        quorv::CurrentSessionKind() == quorv::TSessionKind::Wayland),
+      hotKeysFollowSwitches_(globalShortcuts != nullptr) {
   setObjectName("MainForm");
   setWindowTitle("Quorvane Lite");
   setWindowIcon(ProgramIcon());
@@ -169,6 +172,20 @@ QList<TChildForm*> TMainForm::Children() const {
   return list;
 }
 
+namespace {
+
+// One step of the cascade after `previous`, back to the corner where the area ends.
+QPoint CascadedAfter(const QMdiSubWindow& previous) {
+  QStyleOptionTitleBar bar;
+  bar.initFrom(&previous);
+  const int step = previous.style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, &previous);
+  const QPoint at = previous.pos() + QPoint(step, step);
+  const QSize area = previous.parentWidget() ? previous.parentWidget()->size() : QSize();
+  return at.x() + step > area.width() || at.y() + step > area.height() ? QPoint(0, 0) : at;
+}
+
+}  // namespace
+
 TChildForm* TMainForm::AddChildForm(const quorv::TBitmap& bmp, const QString& caption) {
   auto* child = new TChildForm;
   // The window reports to the frame; the frame's state answers its close query.
@@ -181,7 +198,12 @@ TChildForm* TMainForm::AddChildForm(const quorv::TBitmap& bmp, const QString& ca
   child->setWindowTitle(caption);
   child->Image1->SetBitmap(bmp);
   child->FitImageToBitmap();
+  const QList<QMdiSubWindow*> earlier = MdiArea->subWindowList(QMdiArea::CreationOrder);
   MdiArea->addSubWindow(child);
+  // The area places a window added while the frame is hidden (tray residence) only when
+  // the frame shows again, each at the same place: it goes below and right of the one
+  // before, as cascading puts it.
+  if (!MdiArea->isVisible() && !earlier.isEmpty()) child->move(CascadedAfter(*earlier.last()));
   child->show();
   MdiArea->setActiveSubWindow(child);
   return child;

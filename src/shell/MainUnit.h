@@ -90,6 +90,9 @@ class TMainForm : public QMainWindow, public TFrame {
   void HookHotKey1HotKey(int Index);
   // The hotkey of Index acts: its check mark under the hotkey menu is on.
   bool HotKeySwitchedOn(int Index) const;
+  // With portal hotkeys: binds the hotkey of Index when it is switched on, and
+  // unbinds it when not.
+  void FollowHotKeySwitch(int Index);
   void MenuHotActiveWinClick();
   void MenuHotDesktopClick();
   void MenuTasktrayClick();
@@ -147,6 +150,9 @@ class TMainForm : public QMainWindow, public TFrame {
   // A Wayland session without the portal's hotkeys: the X grab only sees keys while
   // one of the program's windows has the focus, which the settings dialog says.
   const bool hotKeysNeedFocus_;
+  // Hotkeys bound through the desktop's portal: the desktop lists what is bound and
+  // takes those keys from every other program, so only the switched-on ones are bound.
+  const bool hotKeysFollowSwitches_;
   QLabel* StatusPanel0 = nullptr;
   QToolBar* TBToolbar1 = nullptr;
   QMenu* TrayPopup = nullptr;

@@ -120,6 +120,8 @@ void TMainForm::ReadOptions() {
   Act("MenuHotDesktop")->setChecked(o.HotDesktop);
   PictEditor = QString::fromStdString(o.PictEditor);
   quorv::RegisterStoredHotKeys(*HookHotKey1, o);
+  FollowHotKeySwitch(0);
+  FollowHotKeySwitch(1);
   if (o.HotActiveWin) ShowCaptureShortCut(Act("MenuCaptActive"), HotKeyActiveWin);
   if (o.HotDesktop) ShowCaptureShortCut(Act("MenuCaptDesktop"), HotKeyDesktop);
 }
@@ -148,12 +150,20 @@ void TMainForm::HookHotKey1HotKey(int Index) {
     capture_->MenuCaptDesktopClick();
 }
 
+void TMainForm::FollowHotKeySwitch(int Index) {
+  if (!hotKeysFollowSwitches_) return;
+  const QString& text = Index == 0 ? HotKeyActiveWin : HotKeyDesktop;
+  HookHotKey1->Apply(Index, ShortCutOf(text), HotKeySwitchedOn(Index));
+}
+
 void TMainForm::MenuHotActiveWinClick() {
+  FollowHotKeySwitch(0);
   ShowCaptureShortCut(Act("MenuCaptActive"),
                       Act("MenuHotActiveWin")->isChecked() ? HotKeyActiveWin : QString());
 }
 
 void TMainForm::MenuHotDesktopClick() {
+  FollowHotKeySwitch(1);
   ShowCaptureShortCut(Act("MenuCaptDesktop"),
                       Act("MenuHotDesktop")->isChecked() ? HotKeyDesktop : QString());
 }
@@ -192,7 +202,13 @@ void TMainForm::changeEvent(QEvent* e) {
   QMainWindow::changeEvent(e);
 }
 
-void TMainForm::MinimizeApplication() { setWindowState(windowState() | Qt::WindowMinimized); }
+void TMainForm::MinimizeApplication() {
+  // In tray residence minimising ends hidden: the frame is hidden at once. Minimised
+  // first, it would ask the window manager to take it on minimised when it is shown
+  // again, and come back hidden (its minimising hides it anew).
+  if (TrayIcon) return hide();
+  setWindowState(windowState() | Qt::WindowMinimized);
+}
 
 void TMainForm::RestoreApplication() {
   if (isMinimized() || !isVisible()) {
@@ -201,6 +217,10 @@ void TMainForm::RestoreApplication() {
   }
   raise();
   activateWindow();
+  // A desktop that keeps programs from taking the focus (GNOME) turns that request away
+  // once the user has worked in another window (its chooser), and leaves a minimised frame
+  // minimised; asked as a user's action with the time of now, it brings the frame back.
+  desktop_.BringToFront(quorv::WindowId(winId()));
 }
 
 void TMainForm::MenuPropertyClick() {
@@ -222,6 +242,8 @@ void TMainForm::MenuPropertyClick() {
   HookHotKey1->Apply(1, dlg.HotDesktop->HotKey(), true);
   MenuHotActiveWin->setChecked(dlg.HotActiveOn->isChecked());
   MenuHotDesktop->setChecked(dlg.HotDesktopOn->isChecked());
+  FollowHotKeySwitch(0);
+  FollowHotKeySwitch(1);
   // A hotkey switched off here leaves its capture item's shortcut as it was.
   if (MenuHotActiveWin->isChecked()) ShowCaptureShortCut(Act("MenuCaptActive"), HotKeyActiveWin);
   if (MenuHotDesktop->isChecked()) ShowCaptureShortCut(Act("MenuCaptDesktop"), HotKeyDesktop);

@@ -59,6 +59,8 @@ class MainFormTest : public QObject {
   void captionsAreNumberedAndNeverReused();
   void hintsGoToStatusPanel();
   void windowCommands();
+  void windowsOpenedWhileTheFrameIsHiddenAreCascaded();
+  void restoringAsksTheDesktopToBringTheFrameForward();
   void windowMenuListsImageWindows();
   void radioItemsToggleWithinTheirOwnMenu();
   void depthMarksFollowActiveImage();
@@ -473,6 +475,44 @@ void MainFormTest::windowCommands() {
   form->ActiveChild()->Modified = false;  // an unsaved image would ask first
   FindAction(*form, "MenuCloseC")->trigger();
   QTRY_COMPARE(form->Children().size(), 1);
+}
+
+// Captures in tray residence open their windows while the frame is hidden: each opens
+// beside the one before, not over it, as when the frame is shown.
+void MainFormTest::windowsOpenedWhileTheFrameIsHiddenAreCascaded() {
+  showActive();
+  form->resize(800, 600);
+  for (const bool hidden : {false, true}) {
+    form->TrayIcon = hidden;  // minimising hides the frame
+    for (int i = 0; i < 3; ++i) {
+      // As a capture does: the frame goes, the new window opens, the frame comes back.
+      form->MinimizeApplication();
+      QCoreApplication::processEvents();
+      QCOMPARE(form->isVisible(), !hidden);
+      form->NewChildForm(Picture(900, 700));
+      form->RestoreApplication();
+    }
+    QSet<QPair<int, int>> corners;
+    for (TChildForm* child : form->Children()) {
+      corners.insert({child->pos().x(), child->pos().y()});
+      child->Modified = false;
+    }
+    QVERIFY2(corners.size() == 3, hidden ? "opened while hidden" : "opened while shown");
+    form->TrayIcon = false;
+    form->MdiArea->closeAllSubWindows();
+    QTRY_COMPARE(form->Children().size(), 0);
+  }
+}
+
+// The frame's own activation may be turned away (focus-stealing prevention), so the
+// desktop is asked as well, as a user's action would ask it.
+void MainFormTest::restoringAsksTheDesktopToBringTheFrameForward() {
+  showActive();
+  form->MinimizeApplication();
+  desktop->log.clear();
+  form->RestoreApplication();
+  QVERIFY(desktop->log.size() == 1 &&
+          desktop->log[0] == "front " + std::to_string(quorv::WindowId(form->winId())));
 }
 
 void MainFormTest::windowMenuListsImageWindows() {

@@ -52,6 +52,7 @@ class ShellCommandsTest : public QObject {
   void firstStartRegistersBothHotKeysButShowsNoShortCut();
   void hotKeyPressCapturesOnlyWhileSwitchedOn();
   void menuToggleShowsAndClearsTheShortCut();
+  void portalHotKeysAreBoundOnlyWhileSwitchedOn();
   void optionsSurviveARealCloseAndRestart();
   void unknownShortCutTextRegistersNothing();
   void storedPlacementComesOntoTheScreen();
@@ -121,6 +122,23 @@ void ShellCommandsTest::menuToggleShowsAndClearsTheShortCut() {
   FindAction(form, "MenuHotActiveWin")->trigger();
   QCOMPARE(FindAction(form, "MenuCaptActive")->shortcut().toString(), QString("Ctrl+F11"));
   QCOMPARE(desktop->grabbed.size(), size_t(2));  // the switches never register anything
+}
+
+// The desktop's portal lists every bound hotkey and takes its keys from all other
+// programs: a switched-off hotkey is not bound there, and the switches bind and unbind.
+void ShellCommandsTest::portalHotKeysAreBoundOnlyWhileSwitchedOn() {
+  HotKeyDesktop portal;
+  WriteIni("[Option]\nHotADesktop=1\n");
+  TMainForm form(*desktop, &portal);
+  QCOMPARE(desktop->grabbed.size(), size_t(0));
+  QCOMPARE(portal.grabbed, (std::map<int, quorv::TShortCut>{{1, quorv::scCtrl | 0x7B}}));
+  FindAction(form, "MenuHotActiveWin")->trigger();
+  QCOMPARE(portal.grabbed,
+           (std::map<int, quorv::TShortCut>{{0, quorv::scCtrl | 0x7A}, {1, quorv::scCtrl | 0x7B}}));
+  FindAction(form, "MenuHotDesktop")->trigger();
+  QCOMPARE(portal.grabbed, (std::map<int, quorv::TShortCut>{{0, quorv::scCtrl | 0x7A}}));
+  portal.onHotKey(1);  // a press the desktop still delivers does nothing
+  QCOMPARE(form.Children().size(), 0);
 }
 
 void ShellCommandsTest::optionsSurviveARealCloseAndRestart() {

@@ -162,7 +162,8 @@ TEST_F(SwayDesktop, X11GrabUnderXwaylandIsAnErrorNotABlackPicture) {
 
 class FakePortal : public PortalCapture {
  protected:
-  PortalDesktop desktop{1s};
+  // The portal has 1 s to take a request and then 3 s to answer it.
+  PortalDesktop desktop{1s, 3s};
 };
 
 // The shots the scripted portal has left in /tmp.
@@ -199,7 +200,24 @@ TEST_F(FakePortal, ChooserCancelled) {
   EXPECT_FALSE(form->CaptureCommands().DeskTop().isVisible());
 }
 
+// A portal that takes the request but keeps its answer back, as GNOME does while it asks
+// the user for leave to take screenshots, is waited for: the shot comes.
+TEST_F(FakePortal, AnswerAfterTheDesktopAsked) {
+  ShowFrame(desktop);
+  FindAction(*form, "MenuCaptDesktop")->trigger();
+  ASSERT_EQ(form->Children().size(), 1);
+  EXPECT_EQ(Picture().ColorAt(0, 0), MakeColor(0x12, 0x34, 0x56));
+  EXPECT_TRUE(WaitFor([&] { return form->isVisible() && !form->isMinimized(); }));
+}
+
+// The request was taken, but the desktop's question was never answered.
 TEST_F(FakePortal, NoAnswer) {
+  ShowFrame(desktop);
+  ExpectRefused("MenuCaptDesktop", "3 秒待っても答えがありませんでした");
+}
+
+// The portal never takes the request at all.
+TEST_F(FakePortal, DeadPortal) {
   ShowFrame(desktop);
   ExpectRefused("MenuCaptDesktop", "1 秒待っても応答しませんでした");
 }
@@ -210,7 +228,7 @@ TEST_F(FakePortal, LateAnswer) {
   const QString answered = "/tmp/quorv-fake-late-answered";
   QFile::remove(answered);
   const qsizetype before = FakeShots();
-  ExpectRefused("MenuCaptDesktop", "1 秒待っても応答しませんでした");
+  ExpectRefused("MenuCaptDesktop", "3 秒待っても答えがありませんでした");
   ASSERT_TRUE(WaitFor([&] { return QFile::exists(answered); }));
   EXPECT_TRUE(WaitFor([&] { return FakeShots() == before; }));
   QFile::remove(answered);

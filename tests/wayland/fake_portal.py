@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """fake_portal.py MODE: org.freedesktop.portal.Desktop on the session bus, whose Screenshot
 answers as MODE says: "shot" (a 40x30 picture in #123456, written to a new file in /tmp as
-a portal's temporary file), "cancel" (Response 1, the user cancelled), "refuse" (Response 2),
-"silent" (no Response ever), "late" (the shot, but 2 s late, even after the caller closed
-the request; it then makes the file /tmp/quorv-fake-late-answered) or "foreign" (the shot in a file that belongs to the user nobody, as a file
-another user left under the portal's fixed name would). Prints "ready" once it owns its
-name."""
+a portal's temporary file), "ask" (the same shot, but only after 2 s, as a desktop that
+first asks the user for leave), "cancel" (Response 1, the user cancelled), "refuse"
+(Response 2), "silent" (the request is taken, but no Response ever comes), "dead" (the
+call itself is never answered), "late" (the shot, but 4.5 s late, even after the caller
+closed the request; it then makes the file /tmp/quorv-fake-late-answered) or "foreign"
+(the shot in a file that belongs to the user nobody, as a file another user left under
+the portal's fixed name would). Prints "ready" once it owns its name."""
 import os
 import struct
 import sys
@@ -18,9 +20,10 @@ import dbus.service
 from gi.repository import GLib
 
 mode = sys.argv[1]
-CODES = {"shot": 0, "cancel": 1, "refuse": 2, "silent": None, "late": 0, "foreign": 0}
+CODES = {"shot": 0, "ask": 0, "cancel": 1, "refuse": 2, "silent": None, "dead": None, "late": 0,
+         "foreign": 0}
 code = CODES[mode]
-DELAY_MS = 2000 if mode == "late" else 50
+DELAY_MS = {"ask": 2000, "late": 4500}.get(mode, 50)
 NOBODY = 65534
 dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
 bus = dbus.SessionBus()
@@ -58,8 +61,11 @@ class Portal(dbus.service.Object):
     requests = []
 
     @dbus.service.method("org.freedesktop.portal.Screenshot", in_signature="sa{sv}",
-                         out_signature="o", sender_keyword="sender")
-    def Screenshot(self, parent_window, options, sender):
+                         out_signature="o", sender_keyword="sender",
+                         async_callbacks=("reply", "error"))
+    def Screenshot(self, parent_window, options, sender, reply, error):
+        if sys.argv[1] == "dead":
+            return
         path = "/org/freedesktop/portal/desktop/request/%s/%s" % (
             sender[1:].replace(".", "_"), options["handle_token"])
         request = Request(bus, path)
@@ -72,7 +78,7 @@ class Portal(dbus.service.Object):
                     open("/tmp/quorv-fake-late-answered", "w").close()
                 return False
             GLib.timeout_add(DELAY_MS, answer)
-        return dbus.ObjectPath(path)
+        reply(dbus.ObjectPath(path))
 
 
 name = dbus.service.BusName("org.freedesktop.portal.Desktop", bus)

@@ -169,6 +169,32 @@ TEST_F(X11Test, StackingStatesAndTopmost) {
   EXPECT_TRUE(desk.IsVisible(a));
 }
 
+// Activation is asked for as a user's action (source 2) with the server's time of now, not
+// older than the user's last action in another window: a window manager that keeps
+// programs from taking the focus goes by that time.
+TEST_F(X11Test, BringToFrontCarriesTheTimeOfNow) {
+  const Window a = fc.Create({100, 100, 300, 300}, 0xAA0000);
+  const Window b = fc.Create({150, 150, 350, 350}, 0x0000AA);
+  WaitManaged(a);
+  WaitManaged(b);
+  Activate(b);
+  const Time userTime = x11::ServerTime(fc.dpy());
+  ASSERT_NE(userTime, Time(CurrentTime));
+  XSelectInput(fc.dpy(), fc.root(), SubstructureNotifyMask);
+  fc.Sync();
+  desk.BringToFront(a);
+  fc.Sync();
+  const Atom activeWindow = fc.Atom_("_NET_ACTIVE_WINDOW");
+  XEvent ev;
+  bool asked = false;
+  while (!asked && XCheckTypedEvent(fc.dpy(), ClientMessage, &ev))
+    asked = ev.xclient.message_type == activeWindow && ev.xclient.window == a;
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(ev.xclient.data.l[0], 2);
+  EXPECT_GE(Time(ev.xclient.data.l[1]), userTime);
+  XSelectInput(fc.dpy(), fc.root(), NoEventMask);
+}
+
 // Inverting a rectangle over windows of other clients and inverting it again
 // restores every pixel; also with a compositing manager present, where strips
 // of windows stand in for drawing on the root.

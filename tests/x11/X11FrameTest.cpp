@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -29,6 +31,10 @@ class X11Frame : public X11Test {
 
   const TBitmap& Picture() const { return form->ActiveChild()->Image1->Bitmap(); }
   bool FrameBack() const { return form->isVisible() && !form->isMinimized(); }
+  // The window manager shows the frame, not only Qt.
+  bool FrameShown() {
+    return FrameBack() && desk.IsVisible(form->winId()) && !desk.IsMinimized(form->winId());
+  }
   // A foreign window that listens to the keyboard.
   Window KeyboardWindow(TRect client, unsigned long rgb) {
     const Window w = fc.Create(client, rgb);
@@ -130,6 +136,44 @@ TEST_F(X11Test, StoredPlacementLargerThanTheScreenFitsWithItsFrame) {
   // Still as large as the area allows.
   EXPECT_GT(desk.WindowRect(w).Width(), area.Width() - 10);
   EXPECT_GT(desk.WindowRect(w).Height(), area.Height() - 10);
+}
+
+// The user worked in another window last (the desktop's chooser), so the window manager
+// turns the program's own activation away (its time is older than the user's last action
+// there): the frame still comes back from minimised, in front.
+TEST_F(X11Frame, RestoreBringsTheFrameBackAfterTheUserWorkedElsewhere) {
+  const Window w = fc.Create({600, 300, 800, 420}, 0x22AA22);
+  WaitManaged(w);
+  const auto frame = WindowId(form->winId());
+  form->MinimizeApplication();
+  ASSERT_TRUE(WaitFor([&] { return desk.IsMinimized(frame); }));
+  Activate(w);
+  fc.SetCardinals(w, "_NET_WM_USER_TIME", {long(x11::ServerTime(fc.dpy()))});
+  form->RestoreApplication();
+  EXPECT_TRUE(
+      WaitFor([&] { return !desk.IsMinimized(frame) && desk.ForegroundWindow() == frame; }));
+}
+
+// Tray residence on a real notification area: every capture, the first after the start
+// included, ends with the frame shown again, and it stays shown.
+TEST_F(X11Frame, TrayResidenceCapturesRestoreTheFrameFromTheFirstOn) {
+  QProcess tray;
+  tray.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request",
+                        "--SetDockType", "true", "--SetPartialStrut", "true"});
+  ASSERT_TRUE(tray.waitForStarted());
+  ASSERT_TRUE(WaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 20000));
+  FindAction(*form, "MenuTasktray")->trigger();
+  for (int i = 1; i <= 3; ++i) {
+    const bool hidden = i != 2;  // closed: the capture starts from the icon's menu
+    if (hidden) form->close();
+    FindAction(*form, hidden ? "PopCaptDesktop" : "MenuCaptDesktop")->trigger();
+    ASSERT_EQ(form->Children().size(), i);
+    EXPECT_TRUE(WaitFor([&] { return FrameShown(); })) << "capture " << i;
+    QTest::qWait(1500);  // late news from the window manager may not hide it again
+    EXPECT_TRUE(FrameShown()) << "capture " << i;
+  }
+  tray.terminate();
+  if (!tray.waitForFinished(5000)) tray.kill();
 }
 
 }  // namespace

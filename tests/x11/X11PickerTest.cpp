@@ -127,6 +127,24 @@ INSTANTIATE_TEST_SUITE_P(X11, X11PickerClick, testing::Values(true, false),
                            return i.param ? "WithHook" : "WithoutHook";
                          });
 
+// A click is a click however short: pressed and released between two polls, with and
+// without the hook holding the pointer, it picks every time.
+TEST_P(X11PickerClick, QuickClicksPickEveryTime) {
+  const bool withHook = GetParam();
+  for (int i = 1; i <= 5; ++i) {
+    StartPicking(withHook ? QStringLiteral(QUORV_HOOK_PATH)
+                          : QStringLiteral("/nonexistent/quorvhook.so"));
+    ASSERT_TRUE(picker.Picking());
+    PointAtA();
+    Xdo({"mousedown", "1", "mouseup", "1"});
+    ASSERT_TRUE(WaitFor([&] { return captures == i; })) << "click " << i;
+    EXPECT_EQ(capturedWnd, a);
+    EXPECT_FALSE(picker.Picking());
+    ASSERT_TRUE(WaitFor([&] { return !fc.HasState(a, kAbove); }));
+    Xdo({"mousemove", "700", "700"});
+  }
+}
+
 // The right press cancels whether the frame was shown or hidden before the poll
 // that sees it. The test stops the timer and runs the polls itself, so that it
 // knows which.

@@ -13,6 +13,8 @@ void TPickerPoll::Reset() {
   PrvWnd = 0;
   WndHdl = 0;
   Inv = false;
+  // The click that started picking (on a menu or a button) is no pick.
+  desktop_.ForgetButtonPresses();
 }
 
 void TPickerPoll::InvertFrame(const TRect& r) {

@@ -95,7 +95,11 @@ class DesktopServices : public HotKeyServices {
   struct Buttons {
     bool left = false, right = false;
   };
+  // The buttons held down now, or pressed since the previous call: a click however
+  // short between two calls is not lost.
   virtual Buttons ButtonState() = 0;
+  // Forgets the presses made so far, so that the next ButtonState reports only later ones.
+  virtual void ForgetButtonPresses() {}
 
   // Placement and drawing.
   virtual void BringToFront(WindowId w) = 0;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "core/desktop/DesktopGeometry.h"
@@ -79,12 +80,29 @@ int OpenShotFolder(const fs::path& file, const std::vector<fs::path>& tempFolder
 
 }  // namespace
 
+namespace {
+
+constexpr char kCancelled[] = "スクリーンショットはキャンセルされました。";
+constexpr char kRefused[] =
+    "デスクトップがスクリーンショットを断りました "
+    "(許可されていないか、このデスクトップではできない操作です)。";
+
+// The elements of a list separated by `separator`, empty ones left out.
+std::vector<std::string_view> Split(std::string_view list, char separator) {
+  std::vector<std::string_view> parts;
+  while (!list.empty()) {
+    const size_t end = std::min(list.find(separator), list.size());
+    if (end > 0) parts.push_back(list.substr(0, end));
+    list.remove_prefix(std::min(end + 1, list.size()));
+  }
+  return parts;
+}
+
+}  // namespace
+
 fs::path ShotFileOf(uint32_t code, std::string_view uri) {
-  if (code == kPortalCancelled) throw TGrabError("スクリーンショットはキャンセルされました。");
-  if (code != kPortalSuccess)
-    throw TGrabError(
-        "デスクトップがスクリーンショットを断りました "
-        "(許可されていないか、このデスクトップではできない操作です)。");
+  if (code == kPortalCancelled) throw TGrabError(kCancelled);
+  if (code != kPortalSuccess) throw TGrabError(kRefused);
   if (const std::optional<fs::path> file = LocalFileOf(uri)) return *file;
   throw TGrabError("デスクトップのスクリーンショット ポータルが画像のファイルを返しませんでした (" +
                    std::string(uri.empty() ? "URI なし" : uri) + ")。");
@@ -141,6 +159,43 @@ std::string NoPortalMessage(std::string_view reason) {
 std::string PortalTimeoutMessage(int seconds) {
   return "デスクトップのスクリーンショット ポータルが " + std::to_string(seconds) +
          " 秒待っても応答しませんでした。";
+}
+
+std::string UnansweredQuestionMessage(int seconds) {
+  return "デスクトップがスクリーンショットについて確認していましたが、" + std::to_string(seconds) +
+         " 秒待っても答えがありませんでした。デスクトップの確認 (スクリーンショットの許可や"
+         "範囲の選択) に答えてから、もう一度キャプチャしてください。";
+}
+
+bool UsesWlrPortal(std::string_view currentDesktop) {
+  // The desktops that xdg-desktop-portal-wlr declares itself for.
+  constexpr std::string_view wlr[] = {"wlroots", "sway", "wayfire", "river", "phosh", "labwc"};
+  for (const std::string_view name : Split(currentDesktop, ':')) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (std::find(std::begin(wlr), std::end(wlr), lower) != std::end(wlr)) return true;
+  }
+  return false;
+}
+
+bool FindsProgram(std::string_view name, std::string_view path) {
+  for (const std::string_view folder : Split(path, ':')) {
+    const std::string file = std::string(folder) + "/" + std::string(name);
+    struct stat st {};
+    if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(file.c_str(), X_OK) == 0)
+      return true;
+  }
+  return false;
+}
+
+std::string ChooserRefusedMessage(bool wlrPortal, bool slurpFound) {
+  if (!wlrPortal) return kRefused;
+  if (slurpFound)
+    return "スクリーンショットはキャンセルされました (slurp での選択が取り消されました)。";
+  return "デスクトップがスクリーンショットを断りました。このデスクトップのポータル "
+         "(xdg-desktop-portal-wlr) は、範囲やウィンドウを選ぶのに slurp を使いますが、slurp "
+         "が見つかりません。slurp をインストールしてください (Debian: sudo apt install slurp)。";
 }
 
 }  // namespace quorv

@@ -53,5 +53,18 @@ std::optional<TRect> ShotRectOf(const TRect& r, const TRect& screen, int shotWid
 // The messages of a portal that cannot be asked, and of one that does not answer.
 std::string NoPortalMessage(std::string_view reason);
 std::string PortalTimeoutMessage(int seconds);
+// The portal took the request but gave no answer within `seconds`: the desktop was
+// asking the user (for leave to take screenshots, or to choose) and nobody answered.
+std::string UnansweredQuestionMessage(int seconds);
+
+// Whether the desktop named by XDG_CURRENT_DESKTOP (a colon-separated list) is served by
+// xdg-desktop-portal-wlr, whose chooser is the program slurp.
+bool UsesWlrPortal(std::string_view currentDesktop);
+// Whether an executable file `name` lies in one of the folders of `path` (as PATH).
+bool FindsProgram(std::string_view name, std::string_view path);
+// The message for a chooser that gave no picture (a Response other than success or
+// cancel). xdg-desktop-portal-wlr answers so both when slurp is missing and when the
+// user cancelled the choice in slurp: with slurp there, it was a cancel.
+std::string ChooserRefusedMessage(bool wlrPortal, bool slurpFound);
 
 }  // namespace quorv

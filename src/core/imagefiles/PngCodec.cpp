@@ -8,20 +8,20 @@
 #include <string>
 
 #include "core/bitmap/Bitmap.h"
+#include "core/imagefiles/HugeBuffer.h"
 #include "core/imagefiles/ImageLimits.h"
+#include "core/imagefiles/PngFilters.h"
+#include "core/imagefiles/PngImageData.h"
 
 namespace quorv {
 namespace {
 
-// Limits of the decoder besides kMaxPngPixelBitsPerByte. Chunks other than the picture's
-// own are skipped unread; libpng's caps on stored chunks and on one chunk's memory back
-// that up.
+// Limits of the decoder besides kMaxPngPixelBitsPerByte and those of PngImageData.h.
+// Chunks other than the picture's own are skipped unread; libpng's caps on stored
+// chunks and on one chunk's memory back that up. Once every row is in, libpng reads on
+// to the end of the compressed stream and skips the image data chunks after it, up to
+// png::kMaxTrailingImageData.
 constexpr png_uint_32 kMaxStoredChunks = 128;
-constexpr png_alloc_size_t kMaxChunkMemory = 1 << 20;
-// Once every row is in, libpng reads on to the end of the compressed stream and skips
-// the image data chunks after it; what follows a sound picture is a few bytes, so
-// image data beyond this is refused rather than inflated or read.
-constexpr size_t kMaxTrailingImageData = 16 << 10;
 
 struct TIoState {
   std::span<const uint8_t> in;
@@ -75,7 +75,7 @@ void ReadBytes(png_structp png, png_bytep out, size_t n) {
   if (n > s->in.size() - s->pos) png_error(png, "the file is truncated");
   if (s->rowsStarted && !s->trailingChecked && RowsDone(png, *s)) {
     s->trailingChecked = true;
-    if (ImageDataFrom(s->in, s->pos) > kMaxTrailingImageData)
+    if (ImageDataFrom(s->in, s->pos) > png::kMaxTrailingImageData)
       png_error(png, "too much image data after the picture");
   }
   std::memcpy(out, s->in.data() + s->pos, n);
@@ -84,9 +84,44 @@ void ReadBytes(png_structp png, png_bytep out, size_t n) {
 
 uint8_t OverWhite(uint8_t c, uint8_t a) { return uint8_t((c * a + 255 * (255 - a) + 127) / 255); }
 
+// Bytes a pixel of an 8-bit picture of this colour type.
+size_t PixelBytes(int colorType) {
+  switch (colorType) {
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      return 2;
+    case PNG_COLOR_TYPE_RGB:
+      return 3;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+      return 4;
+    default:
+      return 1;
+  }
+}
+
+// Turns a restored row of an 8-bit picture into the bitmap's row: palette indices as
+// they are, every other type as B, G, R with alpha laid over white.
+void ConvertRow(int colorType, const uint8_t* in, int w, uint8_t* out) {
+  if (colorType == PNG_COLOR_TYPE_PALETTE) {
+    std::memcpy(out, in, size_t(w));
+    return;
+  }
+  const size_t bytes = PixelBytes(colorType);
+  if (colorType == PNG_COLOR_TYPE_RGB) {
+    for (int x = 0; x < w; ++x, in += 3, out += 3) out[0] = in[2], out[1] = in[1], out[2] = in[0];
+    return;
+  }
+  const bool grey = bytes < 3, alpha = bytes % 2 == 0;
+  for (int x = 0; x < w; ++x, in += bytes, out += 3) {
+    const uint8_t r = in[0], g = in[grey ? 0 : 1], b = in[grey ? 0 : 2];
+    const uint8_t a = alpha ? in[bytes - 1] : 255;
+    out[0] = OverWhite(b, a), out[1] = OverWhite(g, a), out[2] = OverWhite(r, a);
+  }
+}
+
 class TDecoder {
  public:
-  explicit TDecoder(std::span<const uint8_t> data) {
+  // atOnce: read only what inflates in one call (see ReadAtOnce); Run fails otherwise.
+  TDecoder(std::span<const uint8_t> data, bool atOnce) : atOnce_(atOnce) {
     io_.in = data;
     png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &io_, OnError, OnWarning);
     if (!png_) throw std::runtime_error("out of memory");
@@ -100,7 +135,7 @@ class TDecoder {
     png_set_read_fn(png_, &io_, ReadBytes);
     png_set_user_limits(png_, png_uint_32(kMaxPixels), png_uint_32(kMaxPixels));
     png_set_chunk_cache_max(png_, kMaxStoredChunks);
-    png_set_chunk_malloc_max(png_, kMaxChunkMemory);
+    png_set_chunk_malloc_max(png_, png::kMaxChunkMemory);
     png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     // Every byte of the compressed stream is already covered by its chunk's CRC, which
     // is checked; zlib's own checksum over the inflated picture is skipped.
@@ -126,6 +161,7 @@ class TDecoder {
     io_.height = png_uint_32(h);
     io_.interlaced = png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE;
     io_.rowsStarted = true;
+    if (atOnce_) return ReadAtOnce(int(w), int(h), colorType, depth, indexed);
     if (indexed) {
       ReadIndexed(int(w), int(h), depth);
     } else {
@@ -184,7 +220,36 @@ class TDecoder {
     });
   }
 
-  void ReadIndexed(int w, int h, int depth) {
+  // A non-interlaced 8-bit picture without tRNS whose filtered rows fit beside it is
+  // inflated in one call and restored here; false for any other, and for a file the
+  // one-call way finds unsound.
+  bool ReadAtOnce(int w, int h, int colorType, int depth, bool indexed) {
+    const size_t bytes = PixelBytes(colorType), rowBytes = size_t(w) * bytes;
+    const bool fits = size_t(h) * (rowBytes + 1) <= png::kMaxInflateAtOnce;
+    if (io_.interlaced || depth != 8 || !fits ||
+        (!indexed && png_get_valid(png_, info_, PNG_INFO_tRNS)))
+      return false;
+    // A zero row, then the filtered rows; the inflater writes every byte of these.
+    inflated_ = Uninitialised(size_t(h) * (rowBytes + 1) + rowBytes);
+    std::fill_n(inflated_.data.get(), rowBytes, 0);
+    const std::span<uint8_t> filtered(inflated_.data.get() + rowBytes, inflated_.size - rowBytes);
+    if (io_.pos < 8 || !png::InflateImageData(io_.in, io_.pos - 8, filtered)) return false;
+    if (indexed)
+      MakeIndexedBitmap(w, h, depth);
+    else
+      out_.ResetUninitialized(w, h, TPixelFormat::pf24bit);
+    const TKernelSet set = BestKernelSet();
+    for (int y = 0; y < h; ++y) {
+      uint8_t* row = filtered.data() + size_t(y) * (rowBytes + 1);
+      if (row[0] >= png::kFilterCount) return false;
+      const uint8_t* prev = y ? row - rowBytes : inflated_.data.get();
+      png::UnfilterRow(set, png::TFilter(row[0]), row + 1, prev, rowBytes, bytes);
+      ConvertRow(colorType, row + 1, w, out_.ScanLine(y));
+    }
+    return true;
+  }
+
+  void MakeIndexedBitmap(int w, int h, int depth) {
     out_.ResetUninitialized(w, h,
                             depth == 1   ? TPixelFormat::pf1bit
                             : depth == 8 ? TPixelFormat::pf8bit
@@ -194,6 +259,10 @@ class TDecoder {
     png_get_PLTE(png_, info_, &pal, &count);
     for (int i = 0; i < count; ++i)
       out_.Palette().push_back(TRGBQuad{pal[i].blue, pal[i].green, pal[i].red, 0});
+  }
+
+  void ReadIndexed(int w, int h, int depth) {
+    MakeIndexedBitmap(w, h, depth);
     ReadRows([&](const uint8_t* row, int y, int x0, int dx, int n) {
       for (int i = 0; i < n; ++i) out_.SetValue(x0 + i * dx, y, row[i]);
     });
@@ -206,12 +275,20 @@ class TDecoder {
   png_infop info_ = nullptr;
   TBitmap out_;
   std::vector<uint8_t> buffer_;
+  TBytes inflated_;
+  bool atOnce_;
 };
 
 }  // namespace
 
 TBitmap DecodePng(std::span<const uint8_t> data) {
-  TDecoder decoder(data);
+  {
+    TDecoder atOnce(data, true);
+    if (atOnce.Run()) return std::move(atOnce.Result());
+  }
+  // A file the one-call way does not take is read again, chunk by chunk, through libpng,
+  // once the first attempt's memory is given back.
+  TDecoder decoder(data, false);
   if (!decoder.Run()) throw std::runtime_error("invalid PNG data: " + decoder.Message());
   return std::move(decoder.Result());
 }

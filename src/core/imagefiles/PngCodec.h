@@ -1,4 +1,6 @@
-// PNG files: decoded through libpng, encoded with our own row filters and libdeflate.
+// PNG files: decoded through libpng (8-bit pictures' image data inflated in one call
+// with libdeflate and unfiltered by our own filters), encoded with our own row filters
+// and libdeflate.
 #pragma once
 
 #include <cstdint>

@@ -2,16 +2,14 @@
 // no filter for palette rows), the whole filtered picture deflated in one call, and
 // the chunks written here.
 #include <libdeflate.h>
-#include <sys/mman.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <stdexcept>
 #include <string_view>
 
+#include "core/imagefiles/HugeBuffer.h"
 #include "core/imagefiles/PngCodec.h"
 #include "core/imagefiles/PngFilters.h"
 
@@ -71,29 +69,6 @@ std::vector<uint8_t> PaletteFor(const TBitmap& bmp) {
 void ToRgb(const uint8_t* in, size_t step, int width, uint8_t* out) {
   for (int x = 0; x < width; ++x, in += step, out += 3)
     out[0] = in[2], out[1] = in[1], out[2] = in[0];
-}
-
-// A buffer left uninitialised: the big ones are written whole (or, the compressor's,
-// as far as it is used), and zeroing them first took a quarter of the time. They are
-// asked for in huge pages where the system has them: first touching 4 KiB pages one
-// by one cost as much as the filtering.
-struct TFree {
-  void operator()(uint8_t* p) const { std::free(p); }
-};
-struct TBytes {
-  std::unique_ptr<uint8_t[], TFree> data;
-  size_t size = 0;
-};
-
-TBytes Uninitialised(size_t size) {
-  constexpr size_t kHugePage = size_t(2) << 20;
-  const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
-  TBytes bytes{std::unique_ptr<uint8_t[], TFree>(
-                   static_cast<uint8_t*>(std::aligned_alloc(kHugePage, rounded))),
-               size};
-  if (!bytes.data) throw std::bad_alloc();
-  madvise(bytes.data.get(), rounded, MADV_HUGEPAGE);  // only a hint: failure is harmless
-  return bytes;
 }
 
 // Every row with its filter byte in front: palette rows unfiltered, colour rows as

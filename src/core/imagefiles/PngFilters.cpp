@@ -1,5 +1,6 @@
 #include "core/imagefiles/PngFilters.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace quorv::png {
@@ -28,7 +29,35 @@ uint8_t Filtered(TFilter filter, const uint8_t* row, const uint8_t* prev, size_t
   return uint8_t(x);
 }
 
+// Byte i of the restored row: x is its filtered value, a, b and c its restored left,
+// upper and upper-left neighbours.
+uint8_t Restored(TFilter filter, int x, int a, int b, int c) {
+  switch (filter) {
+    case TFilter::Sub:
+      return uint8_t(x + a);
+    case TFilter::Up:
+      return uint8_t(x + b);
+    case TFilter::Average:
+      return uint8_t(x + (a + b) / 2);
+    case TFilter::Paeth:
+      return uint8_t(x + Paeth(a, b, c));
+    case TFilter::None:
+      break;
+  }
+  return uint8_t(x);
+}
+
 }  // namespace
+
+void UnfilterRow(TKernelSet set, TFilter filter, uint8_t* row, const uint8_t* prev, size_t n,
+                 size_t bpp) {
+  if (filter == TFilter::None) return;
+  const size_t lead = std::min(bpp, n);
+  for (size_t i = 0; i < lead; ++i) row[i] = Restored(filter, row[i], 0, prev[i], 0);
+  const size_t done = set == TKernelSet::Avx2 ? UnfilterRowAvx2(filter, row, prev, n, bpp) : lead;
+  for (size_t i = done; i < n; ++i)
+    row[i] = Restored(filter, row[i], row[i - bpp], prev[i], prev[i - bpp]);
+}
 
 void FilterRow(TKernelSet set, TFilter filter, const uint8_t* row, const uint8_t* prev, size_t n,
                size_t bpp, uint8_t* out) {

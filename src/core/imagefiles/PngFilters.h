@@ -43,11 +43,20 @@ TFilter ChooseFilter(const TCosts& costs);
 void FilterRowAdaptive(TKernelSet set, const uint8_t* row, const uint8_t* prev, size_t n,
                        size_t bpp, uint8_t* out);
 
+// Restores in place the n bytes of row, filtered by filter; prev is the restored row
+// above (zeros above the first row). Unlike the writer's rows, row and prev need no
+// zero bytes in front.
+void UnfilterRow(TKernelSet set, TFilter filter, uint8_t* row, const uint8_t* prev, size_t n,
+                 size_t bpp);
+
 // The AVX2 loops go as far as whole groups of 32 bytes go and return how many bytes
 // they did; FilterCostsAvx2 adds to costs.
 size_t FilterRowAvx2(TFilter filter, const uint8_t* row, const uint8_t* prev, size_t n, size_t bpp,
                      uint8_t* out);
 size_t FilterCostsAvx2(const uint8_t* row, const uint8_t* prev, size_t n, size_t bpp,
                        TCosts& costs);
+// Restores what it can of a row from byte bpp on (the first pixel is restored) and
+// returns how far it got.
+size_t UnfilterRowAvx2(TFilter filter, uint8_t* row, const uint8_t* prev, size_t n, size_t bpp);
 
 }  // namespace quorv::png

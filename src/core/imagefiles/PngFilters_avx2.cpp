@@ -1,8 +1,9 @@
-// The PNG row filters in AVX2, 32 bytes at a time. Encoding reads only raw bytes, so
-// every byte of a row is independent of the others and all five filters vectorise.
-// Paeth works on 8-bit distances: |p - a| = |b - c| and |p - b| = |a - c| fit, and
-// |p - c| = |(b - c) + (a - c)| is their sum (saturated: only order matters) when
-// b - c and a - c have the same sign and their difference otherwise.
+// The PNG row filters in AVX2, 32 bytes at a time, and the restoring of Up and Sub
+// rows for decoding (the other filters wait on each byte's left neighbour). Encoding reads only raw
+// bytes, so every byte of a row is independent of the others and all five filters vectorise. Paeth
+// works on 8-bit distances: |p - a| = |b - c| and |p - b| = |a - c| fit, and |p - c| = |(b - c) +
+// (a - c)| is their sum (saturated: only order matters) when b - c and a - c have the same sign and
+// their difference otherwise.
 #include <immintrin.h>
 
 #include "core/imagefiles/PngFilters.h"
@@ -73,7 +74,56 @@ QUORV_TARGET_AVX2 size_t FilterLoop(const uint8_t* row, const uint8_t* prev, siz
   return i;
 }
 
+QUORV_TARGET_AVX2 inline __m128i Load16(const uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// Restores Sub for 3 or 4 bytes a pixel, four pixels a step: the pixels of a step are
+// summed in three shifted adds, then the last restored pixel of the step before is
+// added to all of them. For 3 bytes a step stores its twelve bytes only, so the next
+// step's load does not wait on a store it overlaps.
+template <size_t Bpp>
+QUORV_TARGET_AVX2 size_t UnfilterSub(uint8_t* row, size_t n) {
+  constexpr size_t kStep = 4 * Bpp;
+  const __m128i spread =
+      Bpp == 4 ? _mm_setr_epi8(12, 13, 14, 15, 12, 13, 14, 15, 12, 13, 14, 15, 12, 13, 14, 15)
+               : _mm_setr_epi8(9, 10, 11, 9, 10, 11, 9, 10, 11, 9, 10, 11, -1, -1, -1, -1);
+  if (n < Bpp + 16) return Bpp;
+  // The restored pixel left of the first step, where the step before would have it.
+  __m128i last = _mm_shuffle_epi8(_mm_bslli_si128(Load16(row), 3 * Bpp), spread);
+  size_t i = Bpp;
+  for (; i + 16 <= n; i += kStep) {
+    const __m128i x = Load16(row + i);
+    __m128i sum = _mm_add_epi8(x, _mm_bslli_si128(x, Bpp));
+    sum = _mm_add_epi8(sum, _mm_bslli_si128(sum, 2 * Bpp));
+    last = _mm_add_epi8(sum, last);
+    if constexpr (Bpp == 3) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(row + i), last);
+      _mm_storeu_si32(row + i + 8, _mm_srli_si128(last, 8));
+    } else {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), last);
+    }
+    last = _mm_shuffle_epi8(last, spread);
+  }
+  return i;
+}
+
+QUORV_TARGET_AVX2 size_t UnfilterUp(uint8_t* row, const uint8_t* prev, size_t n, size_t from) {
+  size_t i = from;
+  for (; i + 32 <= n; i += 32)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i),
+                        _mm256_add_epi8(Load(row + i), Load(prev + i)));
+  return i;
+}
+
 }  // namespace
+
+size_t UnfilterRowAvx2(TFilter filter, uint8_t* row, const uint8_t* prev, size_t n, size_t bpp) {
+  if (filter == TFilter::Up) return UnfilterUp(row, prev, n, bpp);
+  if (filter == TFilter::Sub && bpp == 3) return UnfilterSub<3>(row, n);
+  if (filter == TFilter::Sub && bpp == 4) return UnfilterSub<4>(row, n);
+  return bpp;
+}
 
 size_t FilterRowAvx2(TFilter filter, const uint8_t* row, const uint8_t* prev, size_t n, size_t bpp,
                      uint8_t* out) {

@@ -10,9 +10,6 @@ namespace quorv {
 
 namespace {
 
-// The user's choice in the desktop's chooser may take a while.
-constexpr std::chrono::minutes kChooserTimeout{2};
-
 // The picture in the pfDevice format of every grab.
 TBitmap AsDeviceBitmap(const TBitmap& picture) {
   if (picture.PixelFormat() == TPixelFormat::pfDevice) return picture;
@@ -23,10 +20,12 @@ TBitmap AsDeviceBitmap(const TBitmap& picture) {
 
 }  // namespace
 
-PortalDesktop::PortalDesktop(std::chrono::milliseconds timeout) : timeout_(timeout) {}
+PortalDesktop::PortalDesktop(std::chrono::milliseconds timeout,
+                             std::chrono::milliseconds answerTimeout)
+    : timeout_(timeout), answerTimeout_(answerTimeout) {}
 
 TBitmap PortalDesktop::GrabScreen(const TRect& r) {
-  const TBitmap shot = PortalScreenshot(false, timeout_);
+  const TBitmap shot = PortalScreenshot(false, timeout_, answerTimeout_);
   const std::optional<TRect> part =
       ShotRectOf(r, WindowRect(DesktopWindow()), shot.Width(), shot.Height());
   if (!part) return AsDeviceBitmap(shot);
@@ -36,7 +35,7 @@ TBitmap PortalDesktop::GrabScreen(const TRect& r) {
 }
 
 TBitmap PortalDesktop::GrabChosen() {
-  return AsDeviceBitmap(PortalScreenshot(true, kChooserTimeout));
+  return AsDeviceBitmap(PortalScreenshot(true, timeout_, answerTimeout_));
 }
 
 std::unique_ptr<X11Desktop> SessionDesktop() {

@@ -13,9 +13,11 @@ namespace quorv {
 
 class PortalDesktop final : public X11Desktop {
  public:
-  // `timeout`: how long a shot of the whole desktop may take; the chooser waits longer,
-  // as the user takes time to choose.
-  explicit PortalDesktop(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // `timeout`: how long the portal may take to take a request; `answerTimeout`: how long
+  // its answer may then take, as the desktop may first ask the user (for leave to take
+  // screenshots, or to choose) and the user takes time to answer.
+  explicit PortalDesktop(std::chrono::milliseconds timeout = std::chrono::seconds(5),
+                         std::chrono::milliseconds answerTimeout = std::chrono::minutes(2));
 
   // A shot of the whole desktop, cut to r. The shot covers every output, laid out as
   // Xwayland lays out its screen (which is how DesktopRect, Xwayland's primary output,
@@ -27,6 +29,7 @@ class PortalDesktop final : public X11Desktop {
 
  private:
   std::chrono::milliseconds timeout_;
+  std::chrono::milliseconds answerTimeout_;
 };
 
 // The desktop services for this session: PortalDesktop in a Wayland session, X11Desktop

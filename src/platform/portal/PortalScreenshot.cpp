@@ -138,8 +138,9 @@ TBitmap ReadShot(const std::filesystem::path& file, std::time_t requestStart) {
 
 }  // namespace
 
-TBitmap PortalScreenshot(bool interactive, std::chrono::milliseconds timeout) {
-  const int timeoutSeconds = int((timeout.count() + 999) / 1000);
+TBitmap PortalScreenshot(bool interactive, std::chrono::milliseconds callTimeout,
+                         std::chrono::milliseconds answerTimeout) {
+  const auto seconds = [](std::chrono::milliseconds t) { return int((t.count() + 999) / 1000); };
   if (waiting) throw TGrabError("前のスクリーンショットをまだ待っています。");
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) throw TGrabError(NoPortalMessage("セッション バスに接続できません"));
@@ -162,20 +163,31 @@ TBitmap PortalScreenshot(bool interactive, std::chrono::milliseconds timeout) {
        << QVariantMap{{QStringLiteral("handle_token"), token},
                       {QStringLiteral("interactive"), interactive}};
   const std::time_t requestStart = std::time(nullptr);
-  QDBusPendingCallWatcher watcher(bus.asyncCall(call, int(timeout.count())));
+  QDBusPendingCallWatcher watcher(bus.asyncCall(call, int(callTimeout.count())));
   std::optional<QDBusError> callError;
+  // The portal has taken the request: it is alive, and may now be asking the user (GNOME
+  // asks for leave to take screenshots before the first one; a chooser waits for the
+  // choice) for as long as the desktop's question is up.
+  bool taken = false;
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
   QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, [&] {
     const QDBusPendingReply<QDBusObjectPath> reply = watcher;
     if (reply.isError()) {
       callError = reply.error();
       loop.quit();
-    } else if (reply.value().path() != requestPath) {
+      return;
+    }
+    if (reply.value().path() != requestPath) {
       // A portal older than handle_token answers on a path of its own.
       handle = reply.value().path();
       bus.connect(kPortalService, handle, kRequestInterface, "Response", &catcher, slot);
     }
+    taken = true;
+    deadline.start(answerTimeout);
   });
-  QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
+  deadline.start(callTimeout);
   waiting = true;
   loop.exec();
   waiting = false;
@@ -183,7 +195,7 @@ TBitmap PortalScreenshot(bool interactive, std::chrono::milliseconds timeout) {
   if (handle != requestPath)
     bus.disconnect(kPortalService, handle, kRequestInterface, "Response", &catcher, slot);
 
-  if (callError) throw TGrabError(CallErrorMessage(*callError, timeoutSeconds));
+  if (callError) throw TGrabError(CallErrorMessage(*callError, seconds(callTimeout)));
   if (!catcher.code) {
     // Withdrawn, so that the desktop does not go on asking the user; an answer that is
     // already on its way leaves no picture behind.
@@ -192,7 +204,14 @@ TBitmap PortalScreenshot(bool interactive, std::chrono::milliseconds timeout) {
     bus.call(QDBusMessage::createMethodCall(kPortalService, handle, kRequestInterface,
                                             QStringLiteral("Close")),
              QDBus::NoBlock);
-    throw TGrabError(PortalTimeoutMessage(timeoutSeconds));
+    throw TGrabError(taken ? UnansweredQuestionMessage(seconds(answerTimeout))
+                           : PortalTimeoutMessage(seconds(callTimeout)));
+  }
+  if (interactive && *catcher.code != kPortalSuccess && *catcher.code != kPortalCancelled) {
+    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    const char* path = std::getenv("PATH");
+    throw TGrabError(ChooserRefusedMessage(UsesWlrPortal(desktop ? desktop : ""),
+                                           FindsProgram("slurp", path ? path : "")));
   }
   return ReadShot(ShotFileOf(*catcher.code, catcher.uri), requestStart);
 }

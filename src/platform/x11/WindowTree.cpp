@@ -136,4 +136,18 @@ void WindowTree::SendToRoot(Window w, Atom type, long l0, long l1, long l2, long
   XFlush(dpy_);
 }
 
+Time ServerTime(Display* own) {
+  XSetWindowAttributes a{};
+  a.event_mask = PropertyChangeMask;
+  const Window w = XCreateWindow(own, DefaultRootWindow(own), -1, -1, 1, 1, 0, 0, InputOnly,
+                                 CopyFromParent, CWEventMask, &a);
+  XChangeProperty(own, w, XA_WM_NAME, XA_STRING, 8, PropModeAppend, nullptr, 0);
+  XSync(own, False);
+  XEvent ev{};
+  const bool got = XCheckTypedWindowEvent(own, w, PropertyNotify, &ev);
+  XDestroyWindow(own, w);
+  XFlush(own);
+  return got ? ev.xproperty.time : CurrentTime;
+}
+
 }  // namespace quorv::x11

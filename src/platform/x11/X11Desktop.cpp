@@ -46,6 +46,16 @@ struct X11Desktop::Impl : QAbstractNativeEventFilter {
   x11::ScreenGrabber grabber;
   x11::Inverter inverter;
   x11::HotKeys hotKeys;
+
+  ~Impl() override {
+    if (timeSource) XCloseDisplay(timeSource);
+  }
+  // The server's time, read on a connection of our own, whose events we may read.
+  Time Now() {
+    if (!timeSource) timeSource = XOpenDisplay(DisplayString(tree.dpy()));
+    return timeSource ? x11::ServerTime(timeSource) : CurrentTime;
+  }
+  Display* timeSource = nullptr;
 };
 
 namespace {
@@ -175,7 +185,22 @@ DesktopServices::Buttons X11Desktop::ButtonState() {
   int rx = 0, ry = 0, wx = 0, wy = 0;
   unsigned mask = 0;
   XQueryPointer(d_->tree.dpy(), d_->tree.root(), &rootRet, &child, &rx, &ry, &wx, &wy, &mask);
-  return {(mask & Button1Mask) != 0, (mask & Button3Mask) != 0};
+  // Presses that came and went since the last reading arrive as events; they are read
+  // only once the server has sent every event up to now.
+  std::pair<bool, bool> pressed{false, false};
+  if (x11::WatchButtonPresses(d_->tree.dpy(), d_->tree.root())) {
+    XSync(d_->tree.dpy(), False);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    pressed = x11::TakeButtonPresses();
+  }
+  return {(mask & Button1Mask) != 0 || pressed.first, (mask & Button3Mask) != 0 || pressed.second};
+}
+
+void X11Desktop::ForgetButtonPresses() {
+  if (!x11::WatchButtonPresses(d_->tree.dpy(), d_->tree.root())) return;
+  XSync(d_->tree.dpy(), False);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  x11::TakeButtonPresses();
 }
 
 // Asks the window manager to activate (raise and focus) the window and waits
@@ -191,7 +216,9 @@ void X11Desktop::BringToFront(WindowId w) {
     return !a.empty() && a[0] == client;
   };
   if (isActive()) return;
-  d_->tree.SendToRoot(client, d_->tree.atoms.activeWindow, 2, CurrentTime, 0, 0);
+  // With the time of now, as a user's click would carry: a desktop that keeps programs
+  // from taking the focus (GNOME) goes by it.
+  d_->tree.SendToRoot(client, d_->tree.atoms.activeWindow, 2, d_->Now(), 0, 0);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
   while (!isActive() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

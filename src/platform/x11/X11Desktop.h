@@ -34,6 +34,7 @@ class X11Desktop : public DesktopServices {
   WindowId WindowFromPoint(TPoint p) override;
   TPoint CursorPos() override;
   Buttons ButtonState() override;
+  void ForgetButtonPresses() override;
   void BringToFront(WindowId w) override;
   void SetTopmost(WindowId w, bool on) override;
   void InvertRect(const TRect& r) override;

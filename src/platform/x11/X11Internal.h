@@ -6,10 +6,12 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XShm.h>
 
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/desktop/DesktopGeometry.h"
@@ -33,8 +35,21 @@ namespace quorv::x11 {
 
 constexpr Window kNoWindow = 0;
 
+// Button presses anywhere on the display, from XInput 2 raw events on the root (which
+// come whoever holds the pointer). WatchButtonPresses starts them once per program and
+// is false without XInput 2.2; TakeButtonPresses returns the left and right presses
+// since its previous call and forgets them.
+bool WatchButtonPresses(Display* dpy, Window root);
+std::pair<bool, bool> TakeButtonPresses();
+
+// The server's time now, as a user's action would carry it: a property change on a
+// window of `own` reports it. Reads events from `own`, so it is never the connection
+// that Qt reads; CurrentTime when no time comes.
+Time ServerTime(Display* own);
+
 // Makes a pfDevice bitmap of the window's size its background (depth 24 with
-// B, G, R, X pixels); false when the display's format differs.
+// B, G, R, X pixels, or depth 32 with B, G, R and an opaque alpha); false when the
+// window's format differs.
 bool SetBackgroundPicture(Display* dpy, Window w, const TBitmap& picture);
 
 // Window properties and the window tree, with the window manager's view of them
@@ -152,6 +167,10 @@ class Inverter {
   std::vector<Window> parked_;  // mapped, off the screen
   std::vector<Window> all_;
   Window stripsCompositor_ = 0;  // the compositor running when the parked strips were made
+  // Strips have an alpha channel where the display offers one: compositors that draw
+  // shadows themselves (xcompmgr -c) give such windows none.
+  Visual* alphaVisual_ = nullptr;
+  Colormap alphaColormap_ = 0;
 };
 
 // Global hotkeys: passive key grabs on the root for every combination of the

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -33,6 +34,7 @@ struct XI2DeviceEvent {
 };
 
 constexpr uint16_t kXIButtonPress = 4, kXIButtonRelease = 5, kXIMotion = 6;
+constexpr uint16_t kXIRawButtonPress = 15;
 
 class PointerRecorder final : public QAbstractNativeEventFilter {
  public:
@@ -51,8 +53,19 @@ class PointerRecorder final : public QAbstractNativeEventFilter {
         break;
       }
       case XCB_GE_GENERIC: {
-        XI2DeviceEvent e;
-        std::memcpy(&e, message, sizeof e);
+        // xcb keeps the event's extra length after its first 32 bytes and its full
+        // sequence number; a raw event may end before the device event's fields do.
+        const auto* ge = static_cast<const xcb_ge_generic_event_t*>(message);
+        const size_t size = sizeof(xcb_ge_generic_event_t) + size_t(ge->length) * 4;
+        XI2DeviceEvent e{};
+        std::memcpy(&e, message, std::min(size, sizeof e));
+        if (e.extension == xinputOpcode_ && e.event_type == kXIRawButtonPress) {
+          // A raw event is as long as the start of a device event only in part:
+          // its button (detail) lies within that part.
+          leftPressed |= e.detail == 1;
+          rightPressed |= e.detail == 3;
+          break;
+        }
         if (e.extension != xinputOpcode_ ||
             (e.event_type != kXIButtonPress && e.event_type != kXIButtonRelease &&
              e.event_type != kXIMotion))
@@ -66,6 +79,9 @@ class PointerRecorder final : public QAbstractNativeEventFilter {
     }
     return false;
   }
+
+  bool leftPressed = false, rightPressed = false;
+  int Opcode() const { return xinputOpcode_; }
 
   std::optional<QPoint> Find(uint64_t window, unsigned long time, QPointF inWindow,
                              double scale) const {
@@ -103,6 +119,34 @@ void WatchNativePointer() {
   gRecorder = new PointerRecorder(opcode);
   QCoreApplication::instance()->installNativeEventFilter(gRecorder);
 }
+
+namespace x11 {
+
+bool WatchButtonPresses(Display* dpy, Window root) {
+  static bool selected = false;
+  if (selected) return true;
+  WatchNativePointer();
+  if (!gRecorder || gRecorder->Opcode() < 0) return false;
+  int major = 2, minor = 2;
+  if (XIQueryVersion(dpy, &major, &minor) != Success || major < 2 || (major == 2 && minor < 2))
+    return false;
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(bits, XI_RawButtonPress);
+  XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
+  XISelectEvents(dpy, root, &mask, 1);
+  XFlush(dpy);
+  selected = true;
+  return true;
+}
+
+std::pair<bool, bool> TakeButtonPresses() {
+  if (!gRecorder) return {false, false};
+  const std::pair<bool, bool> presses{gRecorder->leftPressed, gRecorder->rightPressed};
+  gRecorder->leftPressed = gRecorder->rightPressed = false;
+  return presses;
+}
+
+}  // namespace x11
 
 std::optional<QPoint> NativePointerPosition(uint64_t window, unsigned long time, QPointF inWindow,
                                             double scale) {

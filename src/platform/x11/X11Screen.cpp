@@ -98,21 +98,29 @@ class ErrorTrap {
 }  // namespace
 
 bool SetBackgroundPicture(Display* dpy, Window w, const TBitmap& picture) {
-  const int screen = DefaultScreen(dpy);
-  if (DefaultDepth(dpy, screen) != 24 || picture.PixelFormat() != TPixelFormat::pfDevice)
+  XWindowAttributes wa{};
+  if (!XGetWindowAttributes(dpy, w, &wa) || (wa.depth != 24 && wa.depth != 32) ||
+      picture.PixelFormat() != TPixelFormat::pfDevice)
     return false;
+  TBitmap opaque;
+  if (wa.depth == 32) {
+    opaque = picture;
+    for (int y = 0; y < opaque.Height(); ++y)
+      for (int x = 0; x < opaque.Width(); ++x) opaque.ScanLine(y)[size_t(x) * 4 + 3] = 0xFF;
+  }
+  const TBitmap& shown = wa.depth == 32 ? opaque : picture;
   // The image only borrows the bitmap's rows.
-  XImage* img = XCreateImage(dpy, DefaultVisual(dpy, screen), 24, ZPixmap, 0,
-                             reinterpret_cast<char*>(const_cast<uint8_t*>(picture.Bits())),
-                             unsigned(picture.Width()), unsigned(picture.Height()), 32,
-                             int(picture.Stride()));
+  XImage* img =
+      XCreateImage(dpy, wa.visual, unsigned(wa.depth), ZPixmap, 0,
+                   reinterpret_cast<char*>(const_cast<uint8_t*>(shown.Bits())),
+                   unsigned(shown.Width()), unsigned(shown.Height()), 32, int(shown.Stride()));
   if (!img) return false;
   const bool fits = IsBgrx(img);
   if (fits) {
-    const Pixmap pm =
-        XCreatePixmap(dpy, w, unsigned(picture.Width()), unsigned(picture.Height()), 24);
+    const Pixmap pm = XCreatePixmap(dpy, w, unsigned(shown.Width()), unsigned(shown.Height()),
+                                    unsigned(wa.depth));
     GC gc = XCreateGC(dpy, pm, 0, nullptr);
-    XPutImage(dpy, pm, gc, img, 0, 0, 0, 0, unsigned(picture.Width()), unsigned(picture.Height()));
+    XPutImage(dpy, pm, gc, img, 0, 0, 0, 0, unsigned(shown.Width()), unsigned(shown.Height()));
     XFreeGC(dpy, gc);
     XSetWindowBackgroundPixmap(dpy, w, pm);
     XFreePixmap(dpy, pm);
@@ -209,6 +217,12 @@ constexpr int kStripsKept = 4;
 
 Inverter::Inverter(const WindowTree& tree, ScreenGrabber& grabber)
     : tree_(tree), grabber_(grabber) {
+  XVisualInfo alpha{};
+  Display* dpy = tree_.dpy();
+  if (XMatchVisualInfo(dpy, DefaultScreen(dpy), 32, TrueColor, &alpha)) {
+    alphaVisual_ = alpha.visual;
+    alphaColormap_ = XCreateColormap(dpy, tree_.root(), alpha.visual, AllocNone);
+  }
   // Mapped now, long before a frame is shown, so that a compositor's fade-in has
   // ended by then.
   for (int i = 0; i < kStripsKept; ++i) parked_.push_back(NewStripWindow());
@@ -219,6 +233,7 @@ Inverter::Inverter(const WindowTree& tree, ScreenGrabber& grabber)
 Inverter::~Inverter() {
   for (Window w : all_) XDestroyWindow(tree_.dpy(), w);
   if (gc_) XFreeGC(tree_.dpy(), gc_);
+  if (alphaColormap_) XFreeColormap(tree_.dpy(), alphaColormap_);
   XFlush(tree_.dpy());
 }
 
@@ -330,18 +345,29 @@ Window Inverter::TakeParkedWindow() {
 }
 
 // A mapped 1 x 1 window off the screen that lets the pointer pass through. Its
-// type "desktop" keeps shadows off in picom and xcompmgr (-c), an explicit full
-// opacity keeps picom's inactive-window dimming off, and _COMPTON_SHADOW = 0
-// asks compton and picom once more for no shadow.
+// type "desktop" keeps shadows off in picom, its alpha channel in xcompmgr (-c), an
+// explicit full opacity keeps picom's inactive-window dimming off, and
+// _COMPTON_SHADOW = 0 asks compton and picom once more for no shadow.
 Window Inverter::NewStripWindow() {
   Display* dpy = tree_.dpy();
   const int screen = DefaultScreen(dpy);
   XSetWindowAttributes a{};
   a.override_redirect = True;
-  a.background_pixel = BlackPixel(dpy, screen);
-  const Window w =
-      XCreateWindow(dpy, tree_.root(), -1 - kParkMargin, -1 - kParkMargin, 1, 1, 0, CopyFromParent,
-                    InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+  unsigned long mask = CWOverrideRedirect | CWBackPixel;
+  int depth = CopyFromParent;
+  Visual* visual = CopyFromParent;
+  if (alphaVisual_) {
+    a.background_pixel = 0xFF000000ul;  // opaque black
+    a.border_pixel = 0;
+    a.colormap = alphaColormap_;
+    mask |= CWBorderPixel | CWColormap;
+    depth = 32;
+    visual = alphaVisual_;
+  } else {
+    a.background_pixel = BlackPixel(dpy, screen);
+  }
+  const Window w = XCreateWindow(dpy, tree_.root(), -1 - kParkMargin, -1 - kParkMargin, 1, 1, 0,
+                                 depth, InputOutput, visual, mask, &a);
   const auto setCard32 = [&](const char* name, Atom type, unsigned long value) {
     XChangeProperty(dpy, w, tree_.Intern(name), type, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&value), 1);

@@ -133,7 +133,14 @@ class FakeDesktop : public DesktopServices {
     }
     return pointer.pos;
   }
-  Buttons ButtonState() override { return {pointer.left, pointer.right}; }
+  // Presses between two readings, as the desktop reports them.
+  bool leftClicked = false, rightClicked = false;
+  Buttons ButtonState() override {
+    const Buttons b{pointer.left || leftClicked, pointer.right || rightClicked};
+    ForgetButtonPresses();
+    return b;
+  }
+  void ForgetButtonPresses() override { leftClicked = rightClicked = false; }
 
   void BringToFront(WindowId w) override {
     log.push_back("front " + std::to_string(w));

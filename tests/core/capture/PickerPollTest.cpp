@@ -194,18 +194,28 @@ TEST_F(PickerTest, LeftPressWithoutAnyWindowCapturesNothing) {
   EXPECT_FALSE(shown);
 }
 
-// The poll sees the buttons only as they are at that moment: a click that starts
-// and ends between two polls is missed, a press that lasts across a poll picks.
-TEST_F(PickerTest, OnlyAPressHeldAtAPollIsSeen) {
+// A click that starts and ends between two polls is a click: the desktop reports the
+// press at the next poll. A press made before picking started is none.
+TEST_F(PickerTest, AClickBetweenPollsPicksAndOneBeforePickingDoesNot) {
+  desk.leftClicked = true;  // the click on the command that starts picking
   Show();
-  Poll(kOverA);
-  desk.pointer.left = true;  // pressed and released before the next poll
-  desk.pointer.left = false;
   Poll(kOverA);
   EXPECT_TRUE(captured.empty());
   EXPECT_TRUE(shown);
-  Poll({kOverA.pos, true, false});
+  desk.leftClicked = true;  // pressed and released before the next poll
+  Poll(kOverA);
   EXPECT_EQ(captured, std::vector<WindowId>{10});
+  EXPECT_FALSE(shown);
+}
+
+TEST_F(PickerTest, ARightClickBetweenPollsCancels) {
+  Show();
+  Poll(kOverA);
+  desk.rightClicked = true;
+  Poll(kOverA);
+  EXPECT_EQ(poll.WndHdl, 0u);
+  EXPECT_TRUE(captured.empty());
+  EXPECT_FALSE(shown);
 }
 
 TEST_F(PickerTest, ShowingTwiceStartsClean) {

@@ -162,6 +162,50 @@ TEST(PortalRules, MessagesSayWhatIsNeeded) {
   EXPECT_NE(none.find("xdg-desktop-portal"), std::string::npos);
   EXPECT_NE(none.find("(理由)"), std::string::npos);
   EXPECT_NE(PortalTimeoutMessage(5).find(" 5 秒"), std::string::npos);
+  EXPECT_NE(UnansweredQuestionMessage(120).find("120 秒待っても答えがありません"),
+            std::string::npos);
+}
+
+TEST(PortalRules, WlrDesktopsByTheirNames) {
+  for (const char* yes : {"sway", "wlroots", "Wayfire", "river:wlroots", "X-Foo:sway"})
+    EXPECT_TRUE(UsesWlrPortal(yes)) << yes;
+  for (const char* no : {"", "GNOME", "KDE", "ubuntu:GNOME", "swayfx-like", ":"})
+    EXPECT_FALSE(UsesWlrPortal(no)) << no;
+}
+
+TEST(PortalRules, ProgramFoundOnlyAsAnExecutableFileInThePath) {
+  const fs::path dir = fs::path(testing::TempDir()) / "quorv-path-test";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "bin" / "folder");
+  std::ofstream(dir / "bin" / "tool") << "#!/bin/sh\n";
+  std::ofstream(dir / "bin" / "plain") << "";
+  fs::permissions(dir / "bin" / "tool", fs::perms::owner_all);
+  fs::permissions(dir / "bin" / "plain", fs::perms::owner_read | fs::perms::owner_write);
+  const std::string path = "/nonexistent::" + (dir / "bin").string();
+  EXPECT_TRUE(FindsProgram("tool", path));
+  EXPECT_FALSE(FindsProgram("plain", path));
+  EXPECT_FALSE(FindsProgram("folder", path));
+  EXPECT_FALSE(FindsProgram("tool", "/nonexistent"));
+  fs::remove_all(dir);
+}
+
+// xdg-desktop-portal-wlr refuses a choice both without slurp and after a cancel in it.
+TEST(PortalRules, RefusedChooserSaysWhatWlrNeeds) {
+  const struct {
+    bool wlr, slurp;
+    const char* says;
+    const char* not_says;
+  } rows[] = {
+      {true, false, "slurp をインストール", "キャンセル"},
+      {true, true, "キャンセルされました", "断りました"},
+      {false, false, "断りました", "slurp"},
+      {false, true, "断りました", "slurp"},
+  };
+  for (const auto& row : rows) {
+    const std::string m = ChooserRefusedMessage(row.wlr, row.slurp);
+    EXPECT_NE(m.find(row.says), std::string::npos) << m;
+    EXPECT_EQ(m.find(row.not_says), std::string::npos) << m;
+  }
 }
 
 }  // namespace

@@ -169,31 +169,52 @@ uint8_t Expected(int f, int x, int a, int b, int c) {
   return uint8_t(x - predict[f]);
 }
 
-TEST(PngFilterKernels, EveryKernelSetFiltersAsDefined) {
-  std::mt19937 rng(5);
+// Calls check(set, row, prev, n, bpp, what) on random rows of every length up to 300
+// bytes, for every kernel set and pixel size; row and prev have kRowLead zeros in front.
+template <class Check>
+void OnRandomRows(uint32_t seed, Check check) {
+  std::mt19937 rng(seed);
   for (TKernelSet set : {TKernelSet::Portable, BestKernelSet()})
     for (size_t bpp : {1, 2, 3, 4, 6, 8})
       for (int trial = 0; trial < 40; ++trial) {
         const size_t n = rng() % 300;
         const std::vector<uint8_t> rowBytes = RandomRow(rng, n), prevBytes = RandomRow(rng, n);
-        const uint8_t* r = rowBytes.data() + png::kRowLead;
-        const uint8_t* p = prevBytes.data() + png::kRowLead;
-        const png::TCosts costs = png::FilterCosts(set, r, p, n, bpp);
-        for (int f = 0; f < png::kFilterCount; ++f) {
-          std::vector<uint8_t> want(n), got(n);
-          uint64_t cost = 0;
-          for (size_t i = 0; i < n; ++i) {
-            want[i] = Expected(f, r[i], r[i - bpp], p[i], p[i - bpp]);
-            cost += uint64_t(std::abs(int(int8_t(want[i]))));
-          }
-          png::FilterRow(set, png::TFilter(f), r, p, n, bpp, got.data());
-          const std::string what = (set == TKernelSet::Avx2 ? "avx2" : "portable") +
-                                   std::string(", filter ") + std::to_string(f) + ", bpp " +
-                                   std::to_string(bpp) + ", " + std::to_string(n) + " bytes";
-          ASSERT_EQ(got, want) << what;
-          ASSERT_EQ(costs.of[f], cost) << what;
-        }
+        const std::string what = (set == TKernelSet::Avx2 ? "avx2" : "portable") +
+                                 std::string(", bpp ") + std::to_string(bpp) + ", " +
+                                 std::to_string(n) + " bytes";
+        check(set, rowBytes.data() + png::kRowLead, prevBytes.data() + png::kRowLead, n, bpp, what);
       }
+}
+
+TEST(PngFilterKernels, EveryKernelSetFiltersAsDefined) {
+  OnRandomRows(5, [](TKernelSet set, const uint8_t* r, const uint8_t* p, size_t n, size_t bpp,
+                     const std::string& what) {
+    const png::TCosts costs = png::FilterCosts(set, r, p, n, bpp);
+    for (int f = 0; f < png::kFilterCount; ++f) {
+      std::vector<uint8_t> want(n), got(n);
+      uint64_t cost = 0;
+      for (size_t i = 0; i < n; ++i) {
+        want[i] = Expected(f, r[i], r[i - bpp], p[i], p[i - bpp]);
+        cost += uint64_t(std::abs(int(int8_t(want[i]))));
+      }
+      png::FilterRow(set, png::TFilter(f), r, p, n, bpp, got.data());
+      ASSERT_EQ(got, want) << what << ", filter " << f;
+      ASSERT_EQ(costs.of[f], cost) << what << ", filter " << f;
+    }
+  });
+}
+
+// Restoring undoes filtering, in every kernel set, for every filter and pixel size.
+TEST(PngFilterKernels, EveryKernelSetRestoresFilteredRows) {
+  OnRandomRows(7, [](TKernelSet set, const uint8_t* r, const uint8_t* p, size_t n, size_t bpp,
+                     const std::string& what) {
+    for (int f = 0; f < png::kFilterCount; ++f) {
+      std::vector<uint8_t> row(n);
+      png::FilterRow(TKernelSet::Portable, png::TFilter(f), r, p, n, bpp, row.data());
+      png::UnfilterRow(set, png::TFilter(f), row.data(), p, n, bpp);
+      ASSERT_TRUE(std::equal(row.begin(), row.end(), r)) << what << ", filter " << f;
+    }
+  });
 }
 
 // Pillow, a decoder of its own, reads every format and level to the same pixels.

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <random>
 
 #include "TestFiles.h"
 #include "core/imagefiles/PngCodec.h"
@@ -103,6 +104,33 @@ TEST(PngChecks, ChunkCrcIsCheckedAndZlibChecksumIsNot) {
   const uLong crc = crc32(0, wrongAdler.data() + data - 4, uInt(n + 4));
   for (int i = 0; i < 4; ++i) wrongAdler[data + n + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
   EXPECT_EQ(DecodePng(wrongAdler), noisy);
+}
+
+// A picture whose data comes in many chunks and is not all filtered alike (noise above,
+// a gradient below) reads back whole, and a wrong CRC in any of its chunks is refused.
+TEST(PngChecks, PictureInManyChunksReadsBackAndEveryChunkIsChecked) {
+  TBitmap src(1001, 700, TPixelFormat::pf24bit);
+  std::mt19937 rng(3);
+  for (int y = 0; y < src.Height(); ++y)
+    for (int x = 0; x < src.Width(); ++x)
+      src.SetValue(x, y,
+                   y < 400 ? TColorValue(rng() & 0xffffff)
+                           : MakeColor(uint8_t(x + y), uint8_t(x * 3 + y), uint8_t(x * y)));
+  const std::vector<uint8_t> good = EncodePng(src);
+  EXPECT_EQ(DecodePng(good), src);
+  std::vector<size_t> ends;  // where each chunk ends, after its CRC
+  for (size_t at = 8; at + 12 <= good.size();) {
+    at += 12 + (size_t(good[at]) << 24 | size_t(good[at + 1]) << 16 | size_t(good[at + 2]) << 8 |
+                good[at + 3]);
+    ends.push_back(at);
+  }
+  ASSERT_GE(ends.size(), 4u);  // IHDR, IDAT, IDAT, ..., IEND
+  for (size_t i = 1; i < ends.size(); ++i) {
+    std::vector<uint8_t> bad = good;
+    bad[ends[i] - 1] ^= 0x01;
+    EXPECT_THROW(DecodePng(bad), std::runtime_error) << "chunk " << i;
+  }
+  EXPECT_THROW(DecodePng(std::span(good).first(good.size() - 12)), std::runtime_error);
 }
 
 // What follows the picture's compressed stream is limited by its size alone, whether it
