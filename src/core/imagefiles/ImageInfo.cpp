@@ -145,11 +145,11 @@ void ReadFrame(THeaderReader& r, uint64_t p, uint8_t marker, uint16_t length, TJ
     r.Fail("image size " + std::to_string(f.width) + " x " + std::to_string(f.height) +
            " beyond the format's limit of " + std::to_string(kMaxJpegSide));
   for (int c = 0; c < components; ++c) {
-    const uint8_t* spec = r.At(p + 8 + 3 * uint64_t(c), 3);
-    const int h = spec[1] >> 4, v = spec[1] & 0x0F;
+    const uint8_t* component = r.At(p + 8 + 3 * uint64_t(c), 3);
+    const int h = component[1] >> 4, v = component[1] & 0x0F;
     if (h < 1 || h > 4 || v < 1 || v > 4) r.Fail("bad sampling factors");
-    f.ids.push_back(spec[0]);
-    f.tables.push_back(spec[2]);
+    f.ids.push_back(component[0]);
+    f.tables.push_back(component[2]);
   }
 }
 
