@@ -34,6 +34,11 @@ TStoredOptions ReadStoredOptions(const TIniGT& Ini, const TWindowPlacement& curr
   o.HotActiveWin = Ini.ReadBool("Option", "HotActiveWin", o.HotActiveWin);
   o.HotDesktop = Ini.ReadBool("Option", "HotADesktop", o.HotDesktop);
   o.PictEditor = Ini.ReadStr("Option", "PictEditor", o.PictEditor);
+  TAfterCapture& after = o.AfterCapture;
+  after.Copy = Ini.ReadBool("Option", "CopyAfterCapture", after.Copy);
+  after.Save = Ini.ReadBool("Option", "SaveAfterCapture", after.Save);
+  after.Folder = Ini.ReadStr("Option", "AutoSaveFolder", after.Folder);
+  after.Pattern = Ini.ReadStr("Option", "AutoSavePattern", after.Pattern);
   return o;
 }
 
@@ -44,6 +49,11 @@ void WriteStoredOptions(TIniGT& Ini, const TStoredOptions& Options) {
   Ini.WriteBool("Option", "HotActiveWin", Options.HotActiveWin);
   Ini.WriteBool("Option", "HotADesktop", Options.HotDesktop);
   Ini.WriteStr("Option", "PictEditor", Options.PictEditor);
+  const TAfterCapture& after = Options.AfterCapture;
+  Ini.WriteBool("Option", "CopyAfterCapture", after.Copy);
+  Ini.WriteBool("Option", "SaveAfterCapture", after.Save);
+  Ini.WriteStr("Option", "AutoSaveFolder", after.Folder);
+  Ini.WriteStr("Option", "AutoSavePattern", after.Pattern);
 }
 
 std::optional<TRect> PlacementOnScreen(const TRect& stored, const std::vector<TRect>& workAreas) {

@@ -5,6 +5,10 @@
 //   [HotKey]  ActiveWin, Desktop           shortcut texts of hotkeys 0 and 1
 //   [Option]  HotActiveWin, HotADesktop    hotkey 0 / 1 switched on ("1" / "0")
 //             PictEditor                   path of the external image editor
+//             CopyAfterCapture             a capture goes to the clipboard too ("1" / "0")
+//             SaveAfterCapture             a capture is saved as a new file ("1" / "0")
+//             AutoSaveFolder               the folder it is saved in (empty: the pictures folder)
+//             AutoSavePattern              its file name (core/imagefiles/FileNamePattern.h)
 #pragma once
 
 #include <optional>
@@ -16,6 +20,15 @@
 
 namespace quorv {
 
+// What happens to every capture once its window is open; all off unless asked for.
+struct TAfterCapture {
+  bool Copy = false;                          // put on the clipboard as the copy command does
+  bool Save = false;                          // saved as a new file
+  std::string Folder;                         // where (empty: the user's pictures folder)
+  std::string Pattern = "%Y%m%d_%H%M%S.png";  // the file's name
+  friend bool operator==(const TAfterCapture&, const TAfterCapture&) = default;
+};
+
 struct TStoredOptions {
   TWindowPlacement Placement;
   std::string HotKeyActiveWin = "Ctrl+F11";
@@ -23,6 +36,7 @@ struct TStoredOptions {
   bool HotActiveWin = false;  // check mark of MenuHotActiveWin
   bool HotDesktop = false;    // check mark of MenuHotDesktop
   std::string PictEditor;
+  TAfterCapture AfterCapture;
   friend bool operator==(const TStoredOptions&, const TStoredOptions&) = default;
 };
 

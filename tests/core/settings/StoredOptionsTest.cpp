@@ -28,6 +28,10 @@ TEST_F(StoredOptions, FirstStartTakesTheDefaults) {
   EXPECT_FALSE(o.HotActiveWin);
   EXPECT_FALSE(o.HotDesktop);
   EXPECT_EQ(o.PictEditor, "");
+  EXPECT_EQ(o.AfterCapture, TAfterCapture{});
+  EXPECT_FALSE(o.AfterCapture.Copy);
+  EXPECT_FALSE(o.AfterCapture.Save);
+  EXPECT_EQ(o.AfterCapture.Pattern, "%Y%m%d_%H%M%S.png");
   EXPECT_FALSE(std::filesystem::exists(File()));  // reading creates nothing
 }
 
@@ -40,13 +44,16 @@ TEST_F(StoredOptions, WritingStoresEveryItemInOrder) {
   o.HotKeyDesktop = "Shift+Ctrl+D";
   o.HotActiveWin = true;
   o.PictEditor = "/usr/bin/gimp";
+  o.AfterCapture = {false, true, "/home/u/写真", "shot%3#.jpg"};
   WriteStoredOptions(ini, o);
   EXPECT_EQ(ReadText(File()),
             "[Windows]\n"
             "Form.Flags=2\nForm.Show=3\nForm.MaxX=-4\nForm.MaxY=-4\n"
             "Form.X=100\nForm.Y=50\nForm.XSize=740\nForm.YSize=530\n"
             "[HotKey]\nActiveWin=Ctrl+F11\nDesktop=Shift+Ctrl+D\n"
-            "[Option]\nHotActiveWin=1\nHotADesktop=0\nPictEditor=/usr/bin/gimp\n");
+            "[Option]\nHotActiveWin=1\nHotADesktop=0\nPictEditor=/usr/bin/gimp\n"
+            "CopyAfterCapture=0\nSaveAfterCapture=1\nAutoSaveFolder=/home/u/写真\n"
+            "AutoSavePattern=shot%3#.jpg\n");
   EXPECT_EQ(ReadStoredOptions(ini, current), o);
 }
 
