@@ -215,6 +215,17 @@ TChildForm* TMainForm::NewChildForm(const quorv::TBitmap& bmp) {
   return child;
 }
 
+TChildForm* TMainForm::OpenCapture(const quorv::TBitmap& bmp) {
+  TChildForm* child = NewChildForm(bmp);
+  if (bmp.Empty()) return child;  // nothing was captured: nothing to copy or save
+  // As the copy command copies it (the frame may be minimised: no window is active).
+  if (AfterCapture.Copy) clipboard_->MenuCopyClick(child);
+  if (AfterCapture.Save)
+    files_->SaveByPattern(*child, QString::fromStdString(AfterCapture.Folder),
+                          QString::fromStdString(AfterCapture.Pattern));
+  return child;
+}
+
 void TMainForm::SetUndoEnabled(bool on) { EnableRule(TRule::UndoCopy, on); }
 
 void TMainForm::SetStatusText(const QString& text) { StatusPanel0->setText(text); }

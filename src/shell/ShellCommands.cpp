@@ -119,6 +119,7 @@ void TMainForm::ReadOptions() {
   Act("MenuHotActiveWin")->setChecked(o.HotActiveWin);
   Act("MenuHotDesktop")->setChecked(o.HotDesktop);
   PictEditor = QString::fromStdString(o.PictEditor);
+  AfterCapture = o.AfterCapture;
   quorv::RegisterStoredHotKeys(*HookHotKey1, o);
   FollowHotKeySwitch(0);
   FollowHotKeySwitch(1);
@@ -134,6 +135,7 @@ void TMainForm::WriteOptions() {
   o.HotActiveWin = Act("MenuHotActiveWin")->isChecked();
   o.HotDesktop = Act("MenuHotDesktop")->isChecked();
   o.PictEditor = PictEditor.toStdString();
+  o.AfterCapture = AfterCapture;
   quorv::WriteStoredOptions(Ini, o);
 }
 
@@ -232,11 +234,13 @@ void TMainForm::MenuPropertyClick() {
   dlg.HotActiveOn->setChecked(MenuHotActiveWin->isChecked());
   dlg.HotDesktopOn->setChecked(MenuHotDesktop->isChecked());
   dlg.PictEditor->setText(PictEditor);
+  dlg.SetAfterCapture(AfterCapture);
   if (hotKeysNeedFocus_) dlg.ShowHotKeyNote();
   if (Prompter().ShowModal(dlg) != QDialog::Accepted) return;
   HotKeyActiveWin = TextOf(dlg.HotActive->HotKey());
   HotKeyDesktop = TextOf(dlg.HotDesktop->HotKey());
   PictEditor = dlg.PictEditor->text();
+  AfterCapture = dlg.AfterCapture();
   // Both are registered anew, also when they are switched off or unchanged.
   HookHotKey1->Apply(0, dlg.HotActive->HotKey(), true);
   HookHotKey1->Apply(1, dlg.HotDesktop->HotKey(), true);

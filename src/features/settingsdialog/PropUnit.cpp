@@ -7,6 +7,7 @@
 #include <QFileSystemModel>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 
@@ -26,7 +27,8 @@ W* Place(W* w, const char* name, int x, int y, int width, int height) {
 
 constexpr const char* kHotKeyNote =
     "このデスクトップでは、ホットキーはこのプログラムにフォーカスがあるときだけ働きます。";
-constexpr int kNoteHeight = 32;  // the room the note takes: two lines and a gap
+constexpr int kNoteHeight = 32;           // the room the note takes: two lines and a gap
+constexpr int kAfterCaptureHeight = 127;  // the room of the after-capture options
 
 // The folders and the executable files of the chooser's folder. (The file model's own
 // executable filter also hides every readable or writable file, so it lists nothing.)
@@ -54,9 +56,9 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   f.setFamily("Tahoma");
   f.setPixelSize(11);
   setFont(f);
-  setFixedSize(321, 184);
+  setFixedSize(321, 184 + kAfterCaptureHeight);
 
-  Panel1 = Place(new QFrame(this), "Panel1", 8, 8, 305, 137);
+  Panel1 = Place(new QFrame(this), "Panel1", 8, 8, 305, 137 + kAfterCaptureHeight);
   Panel1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   Label1 = Place(new QLabel("ホットキー", Panel1), "Label1", 8, 8, 120, 14);
   Label2 = Place(new QLabel("アクテイブウィンドウ", Panel1), "Label2", 16, 26, 130, 14);
@@ -78,8 +80,30 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
     Guarded(this, [this] { PictEditorButtonClick(); });
   };
 
-  Button2 = Place(new QPushButton("&OK", this), "Button2", 158, 152, 75, 25);
-  Button1 = Place(new QPushButton("中止(&C)", this), "Button1", 238, 152, 75, 25);
+  CopyAfterCapture = Place(new QCheckBox("キャプチャ後にクリップボードへコピー", Panel1),
+                           "CopyAfterCapture", 8, 138, 289, 17);
+  SaveAfterCapture =
+      Place(new QCheckBox("キャプチャ後に自動保存", Panel1), "SaveAfterCapture", 8, 158, 289, 17);
+  Label5 = Place(new QLabel("保存先フォルダー", Panel1), "Label5", 16, 178, 200, 14);
+  AutoSaveFolder = Place(new TEllipsesEdit(Panel1), "AutoSaveFolder", 16, 194, 273, 21);
+  AutoSaveFolder->SetColor(Qt::white);
+  AutoSaveFolder->SetDeactiveColor(Qt::white);
+  AutoSaveFolder->OnButtonClick = [this](TEllipsesEdit&) {
+    Guarded(this, [this] { AutoSaveFolderButtonClick(); });
+  };
+  Label6 = Place(new QLabel("ファイル名 (%Y%m%d_%H%M%S, 番号 %#, 拡張子で形式)", Panel1), "Label6",
+                 16, 219, 273, 14);
+  AutoSavePattern = Place(new QLineEdit(Panel1), "AutoSavePattern", 16, 235, 273, 21);
+  // The folder and the name count only while the automatic save is on.
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{Label5, AutoSaveFolder, Label6, AutoSavePattern}) {
+    w->setEnabled(false);
+    connect(SaveAfterCapture, &QCheckBox::toggled, w, &QWidget::setEnabled);
+  }
+
+  Button2 = Place(new QPushButton("&OK", this), "Button2", 158, 152 + kAfterCaptureHeight, 75, 25);
+  Button1 =
+      Place(new QPushButton("中止(&C)", this), "Button1", 238, 152 + kAfterCaptureHeight, 75, 25);
   connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
   Button1->setDefault(true);
@@ -91,6 +115,10 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   setTabOrder(HotDesktop, HotActiveOn);
   setTabOrder(HotActiveOn, HotDesktopOn);
   setTabOrder(HotDesktopOn, PictEditor);
+  setTabOrder(PictEditor, CopyAfterCapture);
+  setTabOrder(CopyAfterCapture, SaveAfterCapture);
+  setTabOrder(SaveAfterCapture, AutoSaveFolder);
+  setTabOrder(AutoSaveFolder, AutoSavePattern);
 
   // Executables here carry no extension: the chooser lists every executable file
   // (and the folders to walk through); no extension is added to a chosen name.
@@ -102,12 +130,39 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   OpenDialog1->setFileMode(QFileDialog::ExistingFile);
   OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
   OpenDialog1->setDirectory(kProgramsFolder);
+
+  FolderDialog1 = new QFileDialog(this, "保存先フォルダーを選択");
+  FolderDialog1->setObjectName("FolderDialog1");
+  FolderDialog1->setFileMode(QFileDialog::Directory);
+  FolderDialog1->setOption(QFileDialog::ShowDirsOnly);
+  FolderDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+}
+
+void TProperties::SetAfterCapture(const quorv::TAfterCapture& options) {
+  CopyAfterCapture->setChecked(options.Copy);
+  SaveAfterCapture->setChecked(options.Save);
+  AutoSaveFolder->setText(QString::fromStdString(options.Folder));
+  AutoSavePattern->setText(QString::fromStdString(options.Pattern));
+}
+
+quorv::TAfterCapture TProperties::AfterCapture() const {
+  return {CopyAfterCapture->isChecked(), SaveAfterCapture->isChecked(),
+          AutoSaveFolder->text().toStdString(), AutoSavePattern->text().toStdString()};
+}
+
+void TProperties::AutoSaveFolderButtonClick() {
+  if (QFileInfo(AutoSaveFolder->text()).isDir())
+    FolderDialog1->setDirectory(AutoSaveFolder->text());
+  QString folder;
+  if (Prompter().ExecuteFileDialog(*FolderDialog1, folder)) AutoSaveFolder->setText(folder);
 }
 
 void TProperties::ShowHotKeyNote() {
   if (HotKeyNote->isVisibleTo(this)) return;
   HotKeyNote->show();
-  for (QWidget* below : std::initializer_list<QWidget*>{Label4, PictEditor, Button1, Button2})
+  for (QWidget* below : std::initializer_list<QWidget*>{Label4, PictEditor, CopyAfterCapture,
+                                                        SaveAfterCapture, Label5, AutoSaveFolder,
+                                                        Label6, AutoSavePattern, Button1, Button2})
     below->move(below->x(), below->y() + kNoteHeight);
   Panel1->resize(Panel1->width(), Panel1->height() + kNoteHeight);
   setFixedSize(width(), height() + kNoteHeight);
