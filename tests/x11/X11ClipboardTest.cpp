@@ -11,7 +11,7 @@
 #include <QtTest>
 #include <algorithm>
 
-#include "X11Fixture.h"
+// The program's headers come before Xlib's macros.
 #include "core/imagefiles/ImageFiles.h"
 #include "features/filecommands/Clipboard.h"
 #include "features/settingsdialog/PropUnit.h"
@@ -19,6 +19,9 @@
 #include "shell/MainUnit.h"
 #include "ui/controls/EllipsEd.h"
 #include "ui/imagewindow/ChildUnit.h"
+// clang-format off
+#include "X11Fixture.h"
+// clang-format on
 
 namespace quorv::test {
 namespace {
