@@ -91,9 +91,12 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   AutoSaveFolder->OnButtonClick = [this](TEllipsesEdit&) {
     Guarded(this, [this] { AutoSaveFolderButtonClick(); });
   };
-  Label6 = Place(new QLabel("ファイル名 (%Y%m%d_%H%M%S, 番号 %#, 拡張子で形式)", Panel1), "Label6",
-                 16, 219, 273, 14);
+  Label6 =
+      Place(new QLabel("ファイル名 (%Y%m%d_%H%M%S, 番号 %#)", Panel1), "Label6", 16, 219, 273, 14);
   AutoSavePattern = Place(new QLineEdit(Panel1), "AutoSavePattern", 16, 235, 273, 21);
+  AutoSavePattern->setToolTip(
+      "日時: %Y 年, %m 月, %d 日, %H 時, %M 分, %S 秒。番号: %# (%3# で 3 けた)。"
+      "拡張子 (.png, .jpg, .gif, .bmp) で形式が決まります。");
   // The folder and the name count only while the automatic save is on.
   for (QWidget* w :
        std::initializer_list<QWidget*>{Label5, AutoSaveFolder, Label6, AutoSavePattern}) {
