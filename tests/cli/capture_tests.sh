@@ -89,19 +89,19 @@ status 0 desktop "$tmp/noise-desk.png"
 same "$tmp/noise-desk.png" "$tmp/noise.png" || fail "the noise is not what the screen shows"
 
 # capture region X,Y,W,H: exactly those device pixels, up to the screen's last one.
-for spec in 100,50,1000,700 0,0,1280,800 1279,799,1,1 3,790,600,10; do
-  IFS=, read -r x y rw rh <<<"$spec"
-  status 0 region "$spec" "$tmp/region.png"
+for rect in 100,50,1000,700 0,0,1280,800 1279,799,1,1 3,790,600,10; do
+  IFS=, read -r x y rw rh <<<"$rect"
+  status 0 region "$rect" "$tmp/region.png"
   convert "$tmp/noise.png" -crop "${rw}x${rh}+${x}+${y}" +repage "$tmp/want.png"
-  same "$tmp/region.png" "$tmp/want.png" || fail "region $spec"
+  same "$tmp/region.png" "$tmp/want.png" || fail "region $rect"
 done
 
 # Malformed rectangles are wrong arguments; one not wholly on the screen fails.
-for spec in 1,2,3 1,2,3,4,5 1,2,0,4 1,2,3,-4 a,b,c,d 1,,3,4 "1, 2,3,4" 1,2,3,4, 2147483647,0,1,1; do
-  status 2 region "$spec" "$tmp/bad.png"
+for rect in 1,2,3 1,2,3,4,5 1,2,0,4 1,2,3,-4 a,b,c,d 1,,3,4 "1, 2,3,4" 1,2,3,4, 2147483647,0,1,1; do
+  status 2 region "$rect" "$tmp/bad.png"
 done
-for spec in 1200,700,100,200 -1,0,10,10 0,-5,10,10 1280,0,1,1 5000,5000,10,10; do
-  status 1 region "$spec" "$tmp/off.png"
+for rect in 1200,700,100,200 -1,0,10,10 0,-5,10,10 1280,0,1,1 5000,5000,10,10; do
+  status 1 region "$rect" "$tmp/off.png"
 done
 grep -q "not wholly on the screen, which is 1280x800" "$tmp/err" || fail "off screen: $(cat "$tmp/err")"
 status 2 region "$tmp/noarea.png"
