@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <span>
 #include <stdexcept>
+#include <string>
 
 namespace quorv {
 
@@ -63,5 +64,8 @@ void WriteFileAtomically(const std::filesystem::path& fileName, std::span<const 
 // The same for a file given as pieces, written one after the other.
 void WriteFileAtomically(const std::filesystem::path& fileName,
                          std::span<const std::span<const uint8_t>> pieces);
+
+// The path in double quotes, as messages name files.
+std::string Quoted(const std::filesystem::path& p);
 
 }  // namespace quorv
