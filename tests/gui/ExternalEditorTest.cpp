@@ -125,7 +125,7 @@ void ExternalEditorTest::roundTrip() {
   QCOMPARE(w->Image1->size(), QSize(expected.Width(), expected.Height()));
   QVERIFY(w->Modified);
   QVERIFY(w->CanUndo());
-  QCOMPARE(UndoneImage(w), original);
+  QCOMPARE(testimg::UndoneImage(w), original);
   QVERIFY(!std::filesystem::exists(WorkFile()));
   // Exactly one argument: the exchange file's path, blanks and all.
   QCOMPARE(EditorArguments(), QStringList{QString::fromStdString(WorkFile().string())});
