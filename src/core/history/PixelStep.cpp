@@ -79,9 +79,13 @@ class TRectStep final : public TEditStep {
     if (target_.Width() != width_ || target_.Height() != height_ || target_.PixelFormat() != pf_)
       throw std::logic_error("the picture changed outside its edit history");
     const size_t w = r_.right - r_.left;
+    std::vector<uint8_t> row(w);
     for (int y = r_.top; y < r_.bottom; ++y) {
-      uint8_t* row = target_.ScanLine(y) + r_.left;
-      std::swap_ranges(row, row + w, saved_.data() + size_t(y - r_.top) * w);
+      uint8_t* shown = target_.ScanLine(y) + r_.left;
+      uint8_t* kept = saved_.data() + size_t(y - r_.top) * w;
+      std::memcpy(row.data(), shown, w);
+      std::memcpy(shown, kept, w);
+      std::memcpy(kept, row.data(), w);
     }
   }
 
@@ -92,7 +96,7 @@ class TRectStep final : public TEditStep {
   std::vector<uint8_t> saved_;
 };
 
-// The whole other picture, for changes of size, format or palette.
+// The whole other picture, for changes of size, format or palette, and of every pixel.
 class TWholeStep final : public TEditStep {
  public:
   TWholeStep(TBitmap& target, TBitmap other) : target_(target), other_(std::move(other)) {}
@@ -120,9 +124,12 @@ TChangedRect ChangedRect(const TBitmap& a, const TBitmap& b) {
   return {x0, r.top, x1 - x0, r.bottom - r.top};
 }
 
-std::unique_ptr<TEditStep> PixelChangeStep(TBitmap& target, TBitmap before) {
+std::unique_ptr<TEditStep> PixelChangeStep(TBitmap& target, TBitmap&& before) {
   if (!SameShape(target, before)) return std::make_unique<TWholeStep>(target, std::move(before));
   const TByteRect r = target.Empty() ? TByteRect{} : ChangedBytes(target, before);
+  // Every pixel changed: the picture before is the rectangle, and is kept as it is.
+  if (r.top == 0 && r.bottom == target.Height() && r.left == 0 && r.right >= PixelBytes(target))
+    return std::make_unique<TWholeStep>(target, std::move(before));
   return std::make_unique<TRectStep>(target, before, r);
 }
 

@@ -14,11 +14,12 @@
 
 namespace quorv {
 
-// The step of a change of target (now holding the changed picture) from before (pass
-// it with std::move: a change of shape keeps it as it is).
-// The step refers to target, which must outlive it and change no other way between
-// its undo and redo. An unchanged picture gives a step that changes nothing.
-std::unique_ptr<TEditStep> PixelChangeStep(TBitmap& target, TBitmap before);
+// The step of a change of target (now holding the changed picture) from before. The
+// step takes before over when it keeps the whole picture; when it throws (out of memory)
+// before is left as it was. The step refers to target, which must outlive it and change
+// no other way between its undo and redo. An unchanged picture gives a step that changes
+// nothing.
+std::unique_ptr<TEditStep> PixelChangeStep(TBitmap& target, TBitmap&& before);
 
 // The changed rectangle of two bitmaps of the same size and format, in pixels
 // (x, y, width, height; all 0 when nothing differs).

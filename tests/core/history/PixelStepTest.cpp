@@ -86,18 +86,22 @@ TEST(PixelStep, AScreenSizedPictureKeepsOnlyTheChangedRectangle) {
   EXPECT_EQ(picture, after);
 }
 
-TEST(PixelStep, AChangeOfShapeKeepsTheWholeOtherPicture) {
+TEST(PixelStep, AChangeOfShapeOrOfEveryPixelKeepsTheWholeOtherPicture) {
   std::mt19937 rng(7);
-  TBitmap picture = RandomBitmap(40, 30, TPixelFormat::pf24bit, rng);
-  const TBitmap before = picture;
-  picture = RandomBitmap(30, 40, TPixelFormat::pf24bit, rng);
-  const TBitmap after = picture;
-  auto step = PixelChangeStep(picture, before);
-  EXPECT_GE(step->Cost(), before.ByteSize());
-  step->Undo();
-  EXPECT_EQ(picture, before);
-  step->Redo();
-  EXPECT_EQ(picture, after);
+  const TBitmap start = RandomBitmap(40, 30, TPixelFormat::pf24bit, rng);
+  const TBitmap afters[] = {RandomBitmap(30, 40, TPixelFormat::pf24bit, rng),
+                            RandomBitmap(40, 30, TPixelFormat::pf8bit, rng),
+                            RandomBitmap(40, 30, TPixelFormat::pf24bit, rng)};
+  for (const TBitmap& after : afters) {
+    TBitmap picture = after;
+    auto step = PixelChangeStep(picture, TBitmap(start));
+    EXPECT_GE(step->Cost(), start.ByteSize());
+    EXPECT_LT(step->Cost(), start.ByteSize() + 1024);
+    step->Undo();
+    EXPECT_EQ(picture, start);
+    step->Redo();
+    EXPECT_EQ(picture, after);
+  }
 }
 
 TEST(PixelStep, AStepRefusesAPictureChangedOutsideTheHistory) {
