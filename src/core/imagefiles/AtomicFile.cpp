@@ -33,14 +33,6 @@ constexpr time_t kEmptyLeftoverAge = 60;
 // How many symbolic links are followed to reach the target.
 constexpr int kMaxLinks = 40;
 
-// (Built by appending: gcc 12 warns falsely on "literal" + string at -O3.)
-std::string Quoted(const fs::path& p) {
-  std::string s(1, '"');
-  s += p.string();
-  s += '"';
-  return s;
-}
-
 std::string FaultText(TWriteFault fault, const fs::path& place) {
   switch (fault) {
     case TWriteFault::FollowLink:
@@ -271,6 +263,14 @@ int CreateFilledNamed(int dirFd, const fs::path& dir, std::string& temp, const s
 }
 
 }  // namespace
+
+// Built by appending: gcc 12 warns falsely on "literal" + string at -O3.
+std::string Quoted(const fs::path& p) {
+  std::string s(1, '"');
+  s += p.string();
+  s += '"';
+  return s;
+}
 
 TWriteError::TWriteError(TWriteFault f, int e, fs::path p)
     : std::runtime_error(WriteErrorText(f, e, p)), fault(f), err(e), place(std::move(p)) {}

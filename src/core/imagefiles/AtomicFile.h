@@ -28,6 +28,7 @@
 #include <functional>
 #include <span>
 #include <stdexcept>
+#include <string>
 
 namespace quorv {
 
@@ -68,6 +69,9 @@ void WriteFileAtomically(const std::filesystem::path& fileName, std::span<const 
 // The same for a file given as pieces, written one after the other.
 void WriteFileAtomically(const std::filesystem::path& fileName,
                          std::span<const std::span<const uint8_t>> pieces);
+
+// The path in double quotes, as messages name files.
+std::string Quoted(const std::filesystem::path& p);
 
 // Writes a new file, whole, under the first name of name(1), name(2) ... name(most) that
 // nothing has; all the names lie in the folder of name(1). Returns the name taken. Throws

@@ -26,12 +26,16 @@ const char* const kSupportedExtensions = ".bmp, .jpg, .gif, .png";
 
 namespace {
 
-// (Built by appending: gcc 12 warns falsely on "literal" + string at -O3.)
-std::string Quoted(const std::filesystem::path& p) {
-  std::string s(1, '"');
-  s += p.string();
-  s += '"';
-  return s;
+// Runs read, which opens fileName; any failure comes out as one message that names the file.
+template <typename Read>
+auto Reading(const std::filesystem::path& fileName, Read read) -> decltype(read()) {
+  try {
+    return read();
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error("cannot open image file " + Quoted(fileName) + ": not enough memory");
+  } catch (const std::exception& e) {
+    throw std::runtime_error("cannot open image file " + Quoted(fileName) + ": " + e.what());
+  }
 }
 
 std::runtime_error SystemError(const std::string& what, int err) {
@@ -193,30 +197,22 @@ std::vector<uint8_t> EncodeImage(const TBitmap& bmp, std::string_view extension,
 TBitmap LoadImageFile(const std::filesystem::path& fileName) {
   const TImageFormat format = FormatOfExtension(UpperExtension(fileName.string()));
   if (format == TImageFormat::None) return TBitmap();
-  try {
+  return Reading(fileName, [&] {
     uint64_t size = 0;
     const TFd f = OpenImageFile(fileName, size);
     if (format == TImageFormat::Bmp) return LoadBmp(f, size);
     return DecodeImage(ReadWholeFile(f, size).Bytes(), format);
-  } catch (const std::bad_alloc&) {
-    throw std::runtime_error("cannot open image file " + Quoted(fileName) + ": not enough memory");
-  } catch (const std::exception& e) {
-    throw std::runtime_error("cannot open image file " + Quoted(fileName) + ": " + e.what());
-  }
+  });
 }
 
 TImageInfo ReadImageFileInfo(const std::filesystem::path& fileName) {
   const TImageFormat format = FormatOfExtension(UpperExtension(fileName.string()));
   if (format == TImageFormat::None) return TImageInfo();
-  try {
+  return Reading(fileName, [&] {
     uint64_t size = 0;
     const TFd f = OpenImageFile(fileName, size);
     return ReadImageInfo(f.fd, size, format);
-  } catch (const std::bad_alloc&) {
-    throw std::runtime_error("cannot open image file " + Quoted(fileName) + ": not enough memory");
-  } catch (const std::exception& e) {
-    throw std::runtime_error("cannot open image file " + Quoted(fileName) + ": " + e.what());
-  }
+  });
 }
 
 namespace {

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "core/bitmap/Bitmap.h"
-#include "core/imagefiles/HugeBuffer.h"
 #include "core/imagefiles/ImageLimits.h"
 #include "core/imagefiles/PngFilters.h"
 #include "core/imagefiles/PngImageData.h"
@@ -230,9 +229,9 @@ class TDecoder {
         (!indexed && png_get_valid(png_, info_, PNG_INFO_tRNS)))
       return false;
     // A zero row, then the filtered rows; the inflater writes every byte of these.
-    inflated_ = Uninitialised(size_t(h) * (rowBytes + 1) + rowBytes);
-    std::fill_n(inflated_.data.get(), rowBytes, 0);
-    const std::span<uint8_t> filtered(inflated_.data.get() + rowBytes, inflated_.size - rowBytes);
+    inflated_.Allocate(size_t(h) * (rowBytes + 1) + rowBytes);
+    std::fill_n(inflated_.data(), rowBytes, 0);
+    const std::span<uint8_t> filtered(inflated_.data() + rowBytes, inflated_.size() - rowBytes);
     if (io_.pos < 8 || !png::InflateImageData(io_.in, io_.pos - 8, filtered)) return false;
     if (indexed)
       MakeIndexedBitmap(w, h, depth);
@@ -242,7 +241,7 @@ class TDecoder {
     for (int y = 0; y < h; ++y) {
       uint8_t* row = filtered.data() + size_t(y) * (rowBytes + 1);
       if (row[0] >= png::kFilterCount) return false;
-      const uint8_t* prev = y ? row - rowBytes : inflated_.data.get();
+      const uint8_t* prev = y ? row - rowBytes : inflated_.data();
       png::UnfilterRow(set, png::TFilter(row[0]), row + 1, prev, rowBytes, bytes);
       ConvertRow(colorType, row + 1, w, out_.ScanLine(y));
     }
@@ -275,7 +274,7 @@ class TDecoder {
   png_infop info_ = nullptr;
   TBitmap out_;
   std::vector<uint8_t> buffer_;
-  TBytes inflated_;
+  TPixelBuffer inflated_;
   bool atOnce_;
 };
 

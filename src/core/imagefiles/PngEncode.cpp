@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "core/imagefiles/HugeBuffer.h"
 #include "core/imagefiles/PngCodec.h"
 #include "core/imagefiles/PngFilters.h"
 
@@ -73,15 +72,16 @@ void ToRgb(const uint8_t* in, size_t step, int width, uint8_t* out) {
 
 // Every row with its filter byte in front: palette rows unfiltered, colour rows as
 // the adaptive choice says.
-TBytes FilteredRows(const TBitmap& bmp) {
+TPixelBuffer FilteredRows(const TBitmap& bmp) {
   const TPixelFormat pf = bmp.PixelFormat();
   const bool indexed = IsIndexed(pf);
   const size_t n =
       indexed ? (size_t(bmp.Width()) * size_t(BitsPerPixel(pf)) + 7) / 8 : size_t(bmp.Width()) * 3;
-  TBytes out = Uninitialised((n + 1) * size_t(bmp.Height()));
+  TPixelBuffer out;
+  out.Allocate((n + 1) * size_t(bmp.Height()));
   if (indexed) {
     for (int y = 0; y < bmp.Height(); ++y) {
-      uint8_t* o = out.data.get() + (n + 1) * size_t(y);
+      uint8_t* o = out.data() + (n + 1) * size_t(y);
       o[0] = uint8_t(png::TFilter::None);
       std::memcpy(o + 1, bmp.ScanLine(y), n);
     }
@@ -95,19 +95,26 @@ TBytes FilteredRows(const TBitmap& bmp) {
   uint8_t* prev = row + n + png::kRowLead;
   for (int y = 0; y < bmp.Height(); ++y) {
     ToRgb(bmp.ScanLine(y), step, bmp.Width(), row);
-    png::FilterRowAdaptive(set, row, prev, n, 3, out.data.get() + (n + 1) * size_t(y));
+    png::FilterRowAdaptive(set, row, prev, n, 3, out.data() + (n + 1) * size_t(y));
     std::swap(row, prev);
   }
   return out;
 }
 
-TBytes Deflate(const TBytes& data, TPngLevel level) {
+// The compressed stream: the first size bytes of buffer.
+struct TCompressed {
+  TPixelBuffer buffer;
+  size_t size = 0;
+};
+
+TCompressed Deflate(const TPixelBuffer& data, TPngLevel level) {
   const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
       libdeflate_alloc_compressor(DeflateLevel(level)), libdeflate_free_compressor);
   if (!compressor) throw std::runtime_error("PNG encoding failed: out of memory");
-  TBytes out = Uninitialised(libdeflate_zlib_compress_bound(compressor.get(), data.size));
-  out.size = libdeflate_zlib_compress(compressor.get(), data.data.get(), data.size, out.data.get(),
-                                      out.size);
+  TCompressed out;
+  out.buffer.Allocate(libdeflate_zlib_compress_bound(compressor.get(), data.size()));
+  out.size = libdeflate_zlib_compress(compressor.get(), data.data(), data.size(), out.buffer.data(),
+                                      out.buffer.size());
   if (out.size == 0) throw std::runtime_error("PNG encoding failed: the compressor found no room");
   return out;
 }
@@ -118,7 +125,7 @@ std::vector<uint8_t> EncodePng(const TBitmap& bmp, TPngLevel level) {
   if (bmp.Empty()) throw std::runtime_error("cannot encode an empty image as PNG");
   const TPixelFormat pf = bmp.PixelFormat();
   const bool indexed = IsIndexed(pf);
-  const TBytes compressed = Deflate(FilteredRows(bmp), level);
+  const TCompressed compressed = Deflate(FilteredRows(bmp), level);
 
   std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   out.reserve(compressed.size + compressed.size / kImageDataChunk * 12 + 1024);
@@ -134,7 +141,7 @@ std::vector<uint8_t> EncodePng(const TBitmap& bmp, TPngLevel level) {
     PutChunk(out, "PLTE", palette.data(), palette.size());
   }
   for (size_t at = 0; at < compressed.size; at += kImageDataChunk)
-    PutChunk(out, "IDAT", compressed.data.get() + at,
+    PutChunk(out, "IDAT", compressed.buffer.data() + at,
              std::min(kImageDataChunk, compressed.size - at));
   PutChunk(out, "IEND", nullptr, 0);
   return out;

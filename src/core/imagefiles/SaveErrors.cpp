@@ -9,14 +9,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// (Built by appending: gcc 12 warns falsely on "literal" + string at -O3.)
-std::string Quoted(const fs::path& p) {
-  std::string s(1, '"');
-  s += p.string();
-  s += '"';
-  return s;
-}
-
 // The system's error in Japanese; errors rarely met on saving keep the system's words.
 std::string JapaneseErrno(int err) {
   switch (err) {

@@ -34,6 +34,10 @@ TStoredOptions ReadStoredOptions(const TIniGT& Ini, const TWindowPlacement& curr
   o.HotActiveWin = Ini.ReadBool("Option", "HotActiveWin", o.HotActiveWin);
   o.HotDesktop = Ini.ReadBool("Option", "HotADesktop", o.HotDesktop);
   o.PictEditor = Ini.ReadStr("Option", "PictEditor", o.PictEditor);
+  o.UndoLevels = std::clamp(Ini.ReadInt("Option", "UndoLevels", o.UndoLevels),
+                            kUndoLevelsRange.first, kUndoLevelsRange.second);
+  o.UndoMemory = std::clamp(Ini.ReadInt("Option", "UndoMemory", o.UndoMemory),
+                            kUndoMemoryRange.first, kUndoMemoryRange.second);
   TAfterCapture& after = o.AfterCapture;
   after.Copy = Ini.ReadBool("Option", "CopyAfterCapture", after.Copy);
   after.Save = Ini.ReadBool("Option", "SaveAfterCapture", after.Save);
@@ -49,6 +53,8 @@ void WriteStoredOptions(TIniGT& Ini, const TStoredOptions& Options) {
   Ini.WriteBool("Option", "HotActiveWin", Options.HotActiveWin);
   Ini.WriteBool("Option", "HotADesktop", Options.HotDesktop);
   Ini.WriteStr("Option", "PictEditor", Options.PictEditor);
+  Ini.WriteInt("Option", "UndoLevels", Options.UndoLevels);
+  Ini.WriteInt("Option", "UndoMemory", Options.UndoMemory);
   const TAfterCapture& after = Options.AfterCapture;
   Ini.WriteBool("Option", "CopyAfterCapture", after.Copy);
   Ini.WriteBool("Option", "SaveAfterCapture", after.Save);

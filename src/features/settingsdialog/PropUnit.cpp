@@ -14,6 +14,7 @@
 #include "core/settings/ShortCutText.h"
 #include "ui/controls/EllipsEd.h"
 #include "ui/controls/HotKeyEdit.h"
+#include "ui/controls/SpinEdit.h"
 #include "ui/seams/Dialogs.h"
 
 namespace {
@@ -56,9 +57,9 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   f.setFamily("Tahoma");
   f.setPixelSize(11);
   setFont(f);
-  setFixedSize(321, 184 + kAfterCaptureHeight);
+  setFixedSize(321, 228 + kAfterCaptureHeight);
 
-  Panel1 = Place(new QFrame(this), "Panel1", 8, 8, 305, 137 + kAfterCaptureHeight);
+  Panel1 = Place(new QFrame(this), "Panel1", 8, 8, 305, 181 + kAfterCaptureHeight);
   Panel1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   Label1 = Place(new QLabel("ホットキー", Panel1), "Label1", 8, 8, 120, 14);
   Label2 = Place(new QLabel("アクテイブウィンドウ", Panel1), "Label2", 16, 26, 130, 14);
@@ -79,34 +80,36 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   PictEditor->OnButtonClick = [this](TEllipsesEdit&) {
     Guarded(this, [this] { PictEditorButtonClick(); });
   };
+  Label5 = Place(new QLabel("元に戻せる回数", Panel1), "Label5", 8, 136, 120, 14);
+  UndoLevels = Place(new TSpinEdit(1, 9999, Panel1), "UndoLevels", 16, 152, 73, 21);
 
   CopyAfterCapture = Place(new QCheckBox("キャプチャ後にクリップボードへコピー", Panel1),
-                           "CopyAfterCapture", 8, 138, 289, 17);
+                           "CopyAfterCapture", 8, 182, 289, 17);
   SaveAfterCapture =
-      Place(new QCheckBox("キャプチャ後に自動保存", Panel1), "SaveAfterCapture", 8, 158, 289, 17);
-  Label5 = Place(new QLabel("保存先フォルダー", Panel1), "Label5", 16, 178, 200, 14);
-  AutoSaveFolder = Place(new TEllipsesEdit(Panel1), "AutoSaveFolder", 16, 194, 273, 21);
+      Place(new QCheckBox("キャプチャ後に自動保存", Panel1), "SaveAfterCapture", 8, 202, 289, 17);
+  Label6 = Place(new QLabel("保存先フォルダー", Panel1), "Label6", 16, 222, 200, 14);
+  AutoSaveFolder = Place(new TEllipsesEdit(Panel1), "AutoSaveFolder", 16, 238, 273, 21);
   AutoSaveFolder->SetColor(Qt::white);
   AutoSaveFolder->SetDeactiveColor(Qt::white);
   AutoSaveFolder->OnButtonClick = [this](TEllipsesEdit&) {
     Guarded(this, [this] { AutoSaveFolderButtonClick(); });
   };
-  Label6 =
-      Place(new QLabel("ファイル名 (%Y%m%d_%H%M%S, 番号 %#)", Panel1), "Label6", 16, 219, 273, 14);
-  AutoSavePattern = Place(new QLineEdit(Panel1), "AutoSavePattern", 16, 235, 273, 21);
+  Label7 =
+      Place(new QLabel("ファイル名 (%Y%m%d_%H%M%S, 番号 %#)", Panel1), "Label7", 16, 263, 273, 14);
+  AutoSavePattern = Place(new QLineEdit(Panel1), "AutoSavePattern", 16, 279, 273, 21);
   AutoSavePattern->setToolTip(
       "日時: %Y 年, %m 月, %d 日, %H 時, %M 分, %S 秒。番号: %# (%3# で 3 けた)。"
       "拡張子 (.png, .jpg, .gif, .bmp) で形式が決まります。");
   // The folder and the name count only while the automatic save is on.
   for (QWidget* w :
-       std::initializer_list<QWidget*>{Label5, AutoSaveFolder, Label6, AutoSavePattern}) {
+       std::initializer_list<QWidget*>{Label6, AutoSaveFolder, Label7, AutoSavePattern}) {
     w->setEnabled(false);
     connect(SaveAfterCapture, &QCheckBox::toggled, w, &QWidget::setEnabled);
   }
 
-  Button2 = Place(new QPushButton("&OK", this), "Button2", 158, 152 + kAfterCaptureHeight, 75, 25);
+  Button2 = Place(new QPushButton("&OK", this), "Button2", 158, 196 + kAfterCaptureHeight, 75, 25);
   Button1 =
-      Place(new QPushButton("中止(&C)", this), "Button1", 238, 152 + kAfterCaptureHeight, 75, 25);
+      Place(new QPushButton("中止(&C)", this), "Button1", 238, 196 + kAfterCaptureHeight, 75, 25);
   connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
   Button1->setDefault(true);
@@ -118,7 +121,8 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   setTabOrder(HotDesktop, HotActiveOn);
   setTabOrder(HotActiveOn, HotDesktopOn);
   setTabOrder(HotDesktopOn, PictEditor);
-  setTabOrder(PictEditor, CopyAfterCapture);
+  setTabOrder(PictEditor, UndoLevels);
+  setTabOrder(UndoLevels, CopyAfterCapture);
   setTabOrder(CopyAfterCapture, SaveAfterCapture);
   setTabOrder(SaveAfterCapture, AutoSaveFolder);
   setTabOrder(AutoSaveFolder, AutoSavePattern);
@@ -163,9 +167,9 @@ void TProperties::AutoSaveFolderButtonClick() {
 void TProperties::ShowHotKeyNote() {
   if (HotKeyNote->isVisibleTo(this)) return;
   HotKeyNote->show();
-  for (QWidget* below : std::initializer_list<QWidget*>{Label4, PictEditor, CopyAfterCapture,
-                                                        SaveAfterCapture, Label5, AutoSaveFolder,
-                                                        Label6, AutoSavePattern, Button1, Button2})
+  for (QWidget* below : std::initializer_list<QWidget*>{
+           Label4, PictEditor, Label5, UndoLevels, CopyAfterCapture, SaveAfterCapture, Label6,
+           AutoSaveFolder, Label7, AutoSavePattern, Button1, Button2})
     below->move(below->x(), below->y() + kNoteHeight);
   Panel1->resize(Panel1->width(), Panel1->height() + kNoteHeight);
   setFixedSize(width(), height() + kNoteHeight);

@@ -1,7 +1,8 @@
 // TProperties: the settings dialog "設定". It edits copies of the frame's two global
-// hotkeys, their on/off switches, the external image editor's path and what happens after
-// a capture (copy, automatic save with its folder and file-name pattern); the frame
-// takes the values back only when the dialog ends with "&OK".
+// hotkeys, their on/off switches, the external image editor's path, the number of steps
+// an image window keeps to undo and what happens after a capture (copy, automatic save
+// with its folder and file-name pattern); the frame takes the values back only when the
+// dialog ends with "&OK".
 #pragma once
 
 #include <QDialog>
@@ -15,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class THotKeyEdit;
+class TSpinEdit;
 class TEllipsesEdit;
 
 // Where the editor chooser starts when no editor is set or its folder is gone.
@@ -46,8 +48,10 @@ class TProperties : public QDialog {
   QCheckBox *HotActiveOn, *HotDesktopOn;
   QLabel* HotKeyNote;  // hidden unless ShowHotKeyNote
   TEllipsesEdit* PictEditor;
+  QLabel* Label5;
+  TSpinEdit* UndoLevels;
   QCheckBox *CopyAfterCapture, *SaveAfterCapture;
-  QLabel *Label5, *Label6;
+  QLabel *Label6, *Label7;
   TEllipsesEdit* AutoSaveFolder;
   QLineEdit* AutoSavePattern;
   QFileDialog* FolderDialog1;

@@ -3,11 +3,14 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QScrollArea>
+#include <utility>
 
+#include "core/history/PixelStep.h"
 #include "ui/seams/CommandPictures.h"
 #include "ui/seams/Dialogs.h"
 
-TChildForm::TChildForm(QWidget* parent) : QMdiSubWindow(parent) {
+TChildForm::TChildForm(quorv::THistoryBudget& budget, int undoDepth, QWidget* parent)
+    : QMdiSubWindow(parent), history_(budget, undoDepth) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(kUntitledPrefix);
   setWindowIcon(ProgramIcon());
@@ -42,10 +45,8 @@ TChildForm::TChildForm(QWidget* parent) : QMdiSubWindow(parent) {
 }
 
 void TChildForm::FormCreate() {
-  UndoBmp = quorv::TBitmap();
   Cutting = false;
   ForceClose = false;
-  CanUndo = false;
   Modified = true;
 }
 
@@ -64,30 +65,61 @@ void TChildForm::FitImageToBitmap() {
   Image1->SetPixelSize(Image1->Bitmap().Width(), Image1->Bitmap().Height());
 }
 
-void TChildForm::FormActivate() { emit undoChanged(CanUndo); }
+void TChildForm::FormActivate() { ReportHistory(); }
 
 bool TChildForm::IsUntitled() const { return windowTitle().startsWith(kUntitledPrefix); }
 
-// --- undo ---
+// --- undo and redo ---
 
-void TChildForm::SetUndo() {
-  UndoBmp = Image1->Bitmap();
-  CanUndo = true;
-  emit undoChanged(true);
+void TChildForm::ReportHistory() { emit historyChanged(CanUndo(), CanRedo()); }
+
+void TChildForm::HistoryMoved() {
+  Image1->Changed();
+  FitImageToBitmap();
+  // The picture is no longer the one saved last (or it is again, which nothing tracks):
+  // closing asks, so no state reached by undo or redo is lost unasked.
+  Modified = true;
+  ReportHistory();
 }
 
 void TChildForm::DoUndo() {
-  Image1->SetBitmap(UndoBmp);
-  FitImageToBitmap();
-  CanUndo = false;
-  emit undoChanged(false);
+  if (!CanUndo()) return;
+  history_.Undo();
+  HistoryMoved();
 }
 
-void TChildForm::ReplaceImage(const quorv::TBitmap& image, TUndoCopy undo) {
-  if (undo == TUndoCopy::Take) SetUndo();
-  Image1->SetBitmap(image);
+void TChildForm::DoRedo() {
+  if (!CanRedo()) return;
+  history_.Redo();
+  HistoryMoved();
+}
+
+void TChildForm::ReplaceImage(quorv::TBitmap image) {
+  quorv::TBitmap& shown = Image1->Bitmap();
+  std::swap(shown, image);  // image: the picture before the change
+  std::unique_ptr<quorv::TEditStep> step;
+  try {
+    step = quorv::PixelChangeStep(shown, std::move(image));
+  } catch (...) {
+    std::swap(shown, image);
+    throw;
+  }
+  try {
+    history_.Record(std::move(step));
+  } catch (...) {
+    step->Undo();
+    throw;
+  }
+  Image1->Changed();
   FitImageToBitmap();
   Modified = true;
+  ReportHistory();
+}
+
+void TChildForm::RecordStep(std::unique_ptr<quorv::TEditStep> step) {
+  history_.Record(std::move(step));
+  Modified = true;
+  ReportHistory();
 }
 
 // --- closing ---
@@ -116,7 +148,7 @@ bool TChildForm::FormCloseQuery() {
 
 void TChildForm::FormClose(QCloseEvent* event) {
   if (ForceClose) {
-    QMdiSubWindow::closeEvent(event);  // destroyed with its undo copy (delete on close)
+    QMdiSubWindow::closeEvent(event);  // destroyed with its history (delete on close)
     return;
   }
   event->ignore();
