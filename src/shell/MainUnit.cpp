@@ -228,6 +228,16 @@ void TMainForm::SetUndoLevels(int levels) {
   for (TChildForm* c : Children()) c->History().SetDepth(undoLevels_);
   if (TChildForm* active = ActiveChild()) active->FormActivate();
 }
+TChildForm* TMainForm::OpenCapture(const quorv::TBitmap& bmp) {
+  TChildForm* child = NewChildForm(bmp);
+  if (bmp.Empty()) return child;  // nothing was captured: nothing to copy or save
+  // As the copy command copies it (the frame may be minimised: no window is active).
+  if (AfterCapture.Copy) clipboard_->MenuCopyClick(child);
+  if (AfterCapture.Save)
+    files_->SaveByPattern(*child, QString::fromStdString(AfterCapture.Folder),
+                          QString::fromStdString(AfterCapture.Pattern));
+  return child;
+}
 
 void TMainForm::SetStatusText(const QString& text) { StatusPanel0->setText(text); }
 QString TMainForm::StatusText() const { return StatusPanel0->text(); }

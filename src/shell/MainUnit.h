@@ -15,6 +15,7 @@
 #include "core/history/EditHistory.h"
 #include "core/settings/Hkhotkey.h"
 #include "core/settings/IniGT.h"
+#include "core/settings/StoredOptions.h"
 #include "ui/seams/Frame.h"
 
 class QAction;
@@ -50,6 +51,7 @@ class TMainForm : public QMainWindow, public TFrame {
   TChildForm* ActiveChild() const override;
   TChildForm* NewChildForm(const quorv::TBitmap& bmp) override;
   TChildForm* AddChildForm(const quorv::TBitmap& bmp, const QString& caption) override;
+  TChildForm* OpenCapture(const quorv::TBitmap& bmp) override;
   void SetStatusText(const QString& text) override;
   void ShowError(const QString& message) override;
   quorv::DesktopServices& Desktop() override { return desktop_; }
@@ -168,6 +170,7 @@ class TMainForm : public QMainWindow, public TFrame {
   Qt::WindowStates stateBeforeMinimize_ = Qt::WindowNoState;
   int ColDepth = 0;
   QString HotKeyActiveWin, HotKeyDesktop, PictEditor;
+  quorv::TAfterCapture AfterCapture;
   QList<QAction*> windowListActions_;
   // Declared before any image window is made and deleted after every one is gone.
   quorv::THistoryBudget historyBudget_;

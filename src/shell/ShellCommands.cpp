@@ -124,6 +124,7 @@ void TMainForm::ReadOptions() {
   SetUndoLevels(o.UndoLevels);
   undoMemory_ = o.UndoMemory;
   historyBudget_.SetLimit(size_t(undoMemory_) << 20);
+  AfterCapture = o.AfterCapture;
   quorv::RegisterStoredHotKeys(*HookHotKey1, o);
   FollowHotKeySwitch(0);
   FollowHotKeySwitch(1);
@@ -141,6 +142,7 @@ void TMainForm::WriteOptions() {
   o.PictEditor = PictEditor.toStdString();
   o.UndoLevels = undoLevels_;
   o.UndoMemory = undoMemory_;
+  o.AfterCapture = AfterCapture;
   quorv::WriteStoredOptions(Ini, o);
 }
 
@@ -240,6 +242,7 @@ void TMainForm::MenuPropertyClick() {
   dlg.HotDesktopOn->setChecked(MenuHotDesktop->isChecked());
   dlg.PictEditor->setText(PictEditor);
   dlg.UndoLevels->SetValue(undoLevels_);
+  dlg.SetAfterCapture(AfterCapture);
   if (hotKeysNeedFocus_) dlg.ShowHotKeyNote();
   if (Prompter().ShowModal(dlg) != QDialog::Accepted) return;
   HotKeyActiveWin = TextOf(dlg.HotActive->HotKey());
@@ -247,6 +250,7 @@ void TMainForm::MenuPropertyClick() {
   PictEditor = dlg.PictEditor->text();
   SetUndoLevels(std::clamp(dlg.UndoLevels->Value(), quorv::kUndoLevelsRange.first,
                            quorv::kUndoLevelsRange.second));
+  AfterCapture = dlg.AfterCapture();
   // Both are registered anew, also when they are switched off or unchanged.
   HookHotKey1->Apply(0, dlg.HotActive->HotKey(), true);
   HookHotKey1->Apply(1, dlg.HotDesktop->HotKey(), true);

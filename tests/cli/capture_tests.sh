@@ -6,7 +6,8 @@ set -u
 cli=$1
 tmp=$(mktemp -d)
 xterm_pid=""
-trap '[ -n "$xterm_pid" ] && kill "$xterm_pid" 2>/dev/null; rm -rf "$tmp"' EXIT
+# The clipboard's background process ends when another program takes the clipboard.
+trap '[ -n "$xterm_pid" ] && kill "$xterm_pid" 2>/dev/null; echo end | xclip -selection clipboard -i 2>/dev/null; rm -rf "$tmp"' EXIT
 failures=0
 fail() {
   echo "FAIL: $*"
@@ -68,6 +69,72 @@ status 2 screen "$tmp/x.png"
 status 2 desktop
 (unset DISPLAY; status 1 desktop "$tmp/nodisplay.png"; exit $failures) || failures=$((failures + 1))
 for f in none.png desk.tiff x.png nodisplay.png; do [ ! -e "$tmp/$f" ] || fail "$f was written"; done
+
+# same A B: the two images have the same size and every pixel alike.
+same() {
+  local diff
+  diff=$(compare -metric AE "$1" "$2" null: 2>&1) && [ "$diff" = 0 ] || {
+    echo "$1 vs $2: $diff ($(identify -format '%wx%h' "$1") vs $(identify -format '%wx%h' "$2"))"
+    return 1
+  }
+}
+
+# A screen of noise, so that a pixel out of place shows.
+kill "$xterm_pid" 2>/dev/null
+wait "$xterm_pid" 2>/dev/null
+xterm_pid=""
+convert -size 1280x800 xc: +noise Random -depth 8 "PNG24:$tmp/noise.png"
+display -window root "$tmp/noise.png"
+status 0 desktop "$tmp/noise-desk.png"
+same "$tmp/noise-desk.png" "$tmp/noise.png" || fail "the noise is not what the screen shows"
+
+# capture region X,Y,W,H: exactly those device pixels, up to the screen's last one.
+for rect in 100,50,1000,700 0,0,1280,800 1279,799,1,1 3,790,600,10; do
+  IFS=, read -r x y rw rh <<<"$rect"
+  status 0 region "$rect" "$tmp/region.png"
+  convert "$tmp/noise.png" -crop "${rw}x${rh}+${x}+${y}" +repage "$tmp/want.png"
+  same "$tmp/region.png" "$tmp/want.png" || fail "region $rect"
+done
+
+# Malformed rectangles are wrong arguments; one not wholly on the screen fails.
+for rect in 1,2,3 1,2,3,4,5 1,2,0,4 1,2,3,-4 a,b,c,d 1,,3,4 "1, 2,3,4" 1,2,3,4, 2147483647,0,1,1; do
+  status 2 region "$rect" "$tmp/bad.png"
+done
+for rect in 1200,700,100,200 -1,0,10,10 0,-5,10,10 1280,0,1,1 5000,5000,10,10; do
+  status 1 region "$rect" "$tmp/off.png"
+done
+grep -q "not wholly on the screen, which is 1280x800" "$tmp/err" || fail "off screen: $(cat "$tmp/err")"
+status 2 region "$tmp/noarea.png"
+status 2 desktop --select "$tmp/sel.png"
+status 1 region --select "$tmp/sel.png"
+grep -q "region overlay" "$tmp/err" || fail "--select: $(cat "$tmp/err")"
+for f in bad.png off.png noarea.png sel.png; do [ ! -e "$tmp/$f" ] || fail "$f was written"; done
+
+# --copy: the picture is read back after the command has ended, from the process that
+# stays behind to serve it (a region of 1000 x 700 noise goes in pieces, INCR).
+status 0 region 100,50,1000,700 --copy
+xclip -selection clipboard -t image/png -o >"$tmp/clip.png" 2>"$tmp/xclip-err" ||
+  fail "xclip: $(cat "$tmp/xclip-err")"
+convert "$tmp/noise.png" -crop 1000x700+100+50 +repage "$tmp/want.png"
+same "$tmp/clip.png" "$tmp/want.png" || fail "region --copy"
+[ "$(xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -c image/png)" = 1 ] ||
+  fail "targets: $(xclip -selection clipboard -t TARGETS -o 2>&1)"
+# A small one in one piece, beside a file, read twice.
+status 0 --copy region 7,9,20,10 "$tmp/small.png"
+for i in 1 2; do
+  xclip -selection clipboard -t image/png -o >"$tmp/clip.png" 2>/dev/null
+  same "$tmp/clip.png" "$tmp/small.png" || fail "small --copy, read $i"
+done
+# Another program takes the clipboard: the process behind it ends.
+servers() { pgrep -f "$(dirname "$cli")/quorvmini-capture capture" | wc -l; }
+[ "$(servers)" = 1 ] || fail "$(servers) clipboard processes, expected 1"
+echo taken | xclip -selection clipboard -i
+for _ in $(seq 50); do [ "$(servers)" = 0 ] && break; sleep 0.1; done
+[ "$(servers)" = 0 ] || fail "the clipboard process outlived the clipboard"
+[ "$(xclip -selection clipboard -o)" = taken ] || fail "the clipboard was taken back"
+# Without a display to hold the clipboard: a failure, and no process left behind.
+(unset DISPLAY; status 1 desktop --copy; exit $failures) || failures=$((failures + 1))
+[ "$(servers)" = 0 ] || fail "a clipboard process was left after failures"
 
 [ "$failures" = 0 ] && echo "capture tests passed (window $w x $h)"
 exit "$failures"

@@ -18,6 +18,6 @@ if [ -x "$capture" ]; then
   out=$("$cli" capture 2>&1)
   status=$?
   [ $status = 2 ] || fail "capture without arguments: status $status, not 2"
-  grep -q "capture takes desktop, active or window ID, and OUT" <<<"$out" ||
+  grep -q "capture takes desktop, active, window ID or region X,Y,W,H|--select, and OUT or --copy" <<<"$out" ||
     fail "capture's usage error did not come from the capture program: $out"
 fi

@@ -118,7 +118,7 @@ void SettingsDialogTest::layout() {
   RunDialog([this](TProperties& d) {
     [&] {
       QCOMPARE(d.windowTitle(), QString("設定"));
-      QCOMPARE(d.size(), QSize(321, 228));
+      QCOMPARE(d.size(), QSize(321, 355));
       QCOMPARE(d.Label1->text(), QString("ホットキー"));
       QCOMPARE(d.Label2->text(), QString("アクテイブウィンドウ"));
       QCOMPARE(d.Label3->text(), QString("デスクトップ全体"));
@@ -416,7 +416,7 @@ void SettingsDialogTest::hotKeyNote() {
     [&] {
       QCOMPARE(d.HotKeyNote->isVisible(), shown);
       if (!shown) {
-        QCOMPARE(d.size(), QSize(321, 228));
+        QCOMPARE(d.size(), QSize(321, 355));
         return;
       }
       QCOMPARE(d.HotKeyNote->text(),

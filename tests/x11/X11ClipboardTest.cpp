@@ -1,20 +1,27 @@
 // The clipboard commands against the real X clipboard, with xclip as the other
 // program: what it reads after our copies, and what we paste from it.
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
 
-#include "X11Fixture.h"
+// The program's headers come before Xlib's macros.
 #include "core/imagefiles/ImageFiles.h"
 #include "features/filecommands/Clipboard.h"
+#include "features/settingsdialog/PropUnit.h"
 #include "gui/GuiTestSupport.h"
 #include "shell/MainUnit.h"
+#include "ui/controls/EllipsEd.h"
 #include "ui/imagewindow/ChildUnit.h"
+// clang-format off
+#include "X11Fixture.h"
+// clang-format on
 
 namespace quorv::test {
 namespace {
@@ -185,6 +192,30 @@ TEST_F(X11Clipboard, CapturePasteCaptureCountOnOneCounter) {
   EXPECT_EQ(Titles(), QStringList({"新規1", "新規2", "新規3"}));
   EXPECT_EQ(form.Children()[0]->Image1->Bitmap().Width(), 1280);
   EXPECT_EQ(form.Children()[1]->Image1->Bitmap().Width(), 9);
+}
+
+// With both after-capture options on, a desktop capture reaches another program through
+// the clipboard and lands in the folder under the pattern's name, its window titled so.
+TEST_F(X11Clipboard, ACaptureIsCopiedAndSavedWhenAsked) {
+  prompts.modalAnswers.push_back([&](QDialog& dialog) {
+    auto& d = dynamic_cast<TProperties&>(dialog);
+    d.CopyAfterCapture->setChecked(true);
+    d.SaveAfterCapture->setChecked(true);
+    d.AutoSaveFolder->setText(dir.path());
+    d.AutoSavePattern->setText("desk-%2#.png");
+    return int(QDialog::Accepted);
+  });
+  FindAction(form, "MenuProperty")->trigger();
+  FindAction(form, "MenuCaptDesktop")->trigger();
+  ASSERT_EQ(Titles(), QStringList({"desk-01.png"}));
+  const TBitmap& captured = form.ActiveChild()->Image1->Bitmap();
+  EXPECT_EQ(captured.Width(), 1280);
+  EXPECT_TRUE(SamePixels(LoadImageFile(dir.filePath("desk-01.png").toStdString()), captured));
+  const TBitmap read = DecodeImage(Bytes(XclipOut("image/png")), TImageFormat::Png);
+  EXPECT_TRUE(SamePixels(read, captured));
+  FindAction(form, "MenuCaptDesktop")->trigger();
+  EXPECT_EQ(Titles(), QStringList({"desk-01.png", "desk-02.png"}));
+  EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
 }  // namespace

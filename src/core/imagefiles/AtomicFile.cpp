@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -62,6 +63,8 @@ std::string FaultText(TWriteFault fault, const fs::path& place) {
       return "cannot replace the file";
     case TWriteFault::SyncFolder:
       return "cannot sync the folder";
+    case TWriteFault::NoFreeName:
+      return "every file name is taken";
   }
   return "cannot write";
 }
@@ -163,17 +166,36 @@ void RemoveLeftovers(int dirFd) {
   ::closedir(dir);
 }
 
+// Links an unnamed file into the folder under the name: 0, or the system's error (EEXIST
+// when the name is taken).
+int LinkUnnamedAs(int dirFd, int fd, const std::string& name) {
+  if (::linkat(fd, "", dirFd, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno == EEXIST) return EEXIST;
+  // Without the right to link by descriptor, through its name in /proc.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
 // Links an unnamed file into the folder under a new temporary name.
 bool LinkUnnamed(int dirFd, int fd, std::string& name) {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = NewTemporaryName();
-    if (::linkat(fd, "", dirFd, name.c_str(), AT_EMPTY_PATH) == 0 ||
-        ::linkat(AT_FDCWD, self.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-      return true;
-    if (errno != EEXIST) return false;
+    const int err = LinkUnnamedAs(dirFd, fd, name);
+    if (err == 0) return true;
+    if (err != EEXIST) return false;
   }
   return false;
+}
+
+// Gives a named file of the folder a name that nothing has: 0, or the system's error
+// (EEXIST when the name is taken). A file system without the no-replace rename gets a
+// hard link, which is as sure to fail on a taken name.
+int RenameToFree(int dirFd, const std::string& from, const std::string& to) {
+  if (::renameat2(dirFd, from.c_str(), dirFd, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (::linkat(dirFd, from.c_str(), dirFd, to.c_str(), 0) != 0) return errno;
+  ::unlinkat(dirFd, from.c_str(), 0);
+  return 0;
 }
 
 // Creates a named temporary file in the folder, locked.
@@ -226,6 +248,20 @@ void FillFile(int fd, const struct stat* old, TPieces pieces) {
   if (::fsync(fd) != 0) throw TWriteError(TWriteFault::Write, errno);
 }
 
+// A named temporary file in the folder, filled; removed again when filling fails.
+int CreateFilledNamed(int dirFd, const fs::path& dir, std::string& temp, const struct stat* old,
+                      TPieces pieces) {
+  const int fd = CreateNamed(dirFd, dir, temp);
+  try {
+    FillFile(fd, old, pieces);
+  } catch (...) {
+    ::close(fd);
+    ::unlinkat(dirFd, temp.c_str(), 0);
+    throw;
+  }
+  return fd;
+}
+
 }  // namespace
 
 // Built by appending: gcc 12 warns falsely on "literal" + string at -O3.
@@ -269,13 +305,7 @@ void WriteFileAtomically(const fs::path& fileName, TPieces pieces) {
     if (!LinkUnnamed(dirFd.fd, file.fd, temp)) file.Close();  // then as below, by name
   }
   if (file.fd < 0) {
-    file.fd = CreateNamed(dirFd.fd, dir, temp);
-    try {
-      FillFile(file.fd, exists ? &old : nullptr, pieces);
-    } catch (...) {
-      ::unlinkat(dirFd.fd, temp.c_str(), 0);
-      throw;
-    }
+    file.fd = CreateFilledNamed(dirFd.fd, dir, temp, exists ? &old : nullptr, pieces);
   }
   if (::renameat(dirFd.fd, temp.c_str(), dirFd.fd, name.c_str()) != 0) {
     const int err = errno;
@@ -283,6 +313,48 @@ void WriteFileAtomically(const fs::path& fileName, TPieces pieces) {
     throw TWriteError(TWriteFault::Replace, err);
   }
   if (::fsync(dirFd.fd) != 0 && errno != EINVAL) throw TWriteError(TWriteFault::SyncFolder, errno);
+}
+
+fs::path WriteNewFileAtomically(const std::function<fs::path(int)>& name, int most,
+                                TPieces pieces) {
+  const fs::path first = name(1);
+  const fs::path dir = first.has_parent_path() ? first.parent_path() : ".";
+  TFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dirFd.fd < 0) throw TWriteError(TWriteFault::OpenFolder, errno, dir);
+  RemoveLeftovers(dirFd.fd);
+
+  // Written once, then offered each name in turn until one is free.
+  std::string temp;
+  TFd file(::openat(dirFd.fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  if (file.fd >= 0) {
+    ::flock(file.fd, LOCK_EX);
+    FillFile(file.fd, nullptr, pieces);
+  } else {
+    file.fd = CreateFilledNamed(dirFd.fd, dir, temp, nullptr, pieces);
+  }
+  for (int n = 1; n <= most; ++n) {
+    const fs::path target = n == 1 ? first : name(n);
+    const std::string taken = target.filename().string();
+    int err = temp.empty() ? LinkUnnamedAs(dirFd.fd, file.fd, taken)
+                           : RenameToFree(dirFd.fd, temp, taken);
+    if (err == EEXIST) continue;
+    if (err != 0 && temp.empty() && n == 1) {
+      // A file system that links no unnamed file: as a named one.
+      file.Close();
+      file.fd = CreateFilledNamed(dirFd.fd, dir, temp, nullptr, pieces);
+      err = RenameToFree(dirFd.fd, temp, taken);
+      if (err == EEXIST) continue;
+    }
+    if (err != 0) {
+      if (!temp.empty()) ::unlinkat(dirFd.fd, temp.c_str(), 0);
+      throw TWriteError(TWriteFault::CreateFile, err, dir);
+    }
+    if (::fsync(dirFd.fd) != 0 && errno != EINVAL)
+      throw TWriteError(TWriteFault::SyncFolder, errno);
+    return target;
+  }
+  if (!temp.empty()) ::unlinkat(dirFd.fd, temp.c_str(), 0);
+  throw TWriteError(TWriteFault::NoFreeName, 0, dir);
 }
 
 }  // namespace quorv

@@ -16,12 +16,16 @@
 // - An existing target must be a regular file the user may write; root too is refused a
 //   file without any write permission bit. A replaced file keeps its permission bits and,
 //   where the process may set them, its owner and group.
+// - A new file (WriteNewFileAtomically) never replaces anything: the written file is linked
+//   in under a name only while no file or link has that name, in one step the system
+//   refuses when the name is taken meanwhile.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -43,6 +47,7 @@ enum class TWriteFault {
   SetPermissions,      // (err)
   Replace,             // the rename over the target (err)
   SyncFolder,          // (err)
+  NoFreeName,          // every name a new file may take is taken
 };
 
 // A failed write: what() says in English what failed.
@@ -67,5 +72,12 @@ void WriteFileAtomically(const std::filesystem::path& fileName,
 
 // The path in double quotes, as messages name files.
 std::string Quoted(const std::filesystem::path& p);
+
+// Writes a new file, whole, under the first name of name(1), name(2) ... name(most) that
+// nothing has; all the names lie in the folder of name(1). Returns the name taken. Throws
+// TWriteError (NoFreeName when all are taken); then nothing is written.
+std::filesystem::path WriteNewFileAtomically(const std::function<std::filesystem::path(int)>& name,
+                                             int most,
+                                             std::span<const std::span<const uint8_t>> pieces);
 
 }  // namespace quorv

@@ -215,15 +215,23 @@ TImageInfo ReadImageFileInfo(const std::filesystem::path& fileName) {
   });
 }
 
-void SaveImageFile(const TBitmap& bmp, const std::filesystem::path& fileName, TPngLevel pngLevel) {
+namespace {
+
+// Encodes the bitmap for the file's extension and hands the file's pieces to `write`;
+// every failure becomes a TSaveError naming fileName.
+template <typename Write>
+void SaveImageBytes(const TBitmap& bmp, const std::filesystem::path& fileName, TPngLevel pngLevel,
+                    const Write& write) {
   const std::string extension = UpperExtension(fileName.string());
   const TImageFormat format = FormatOfExtension(extension);
   try {
     if (format == TImageFormat::Bmp) {
       // The rows go to the file straight from the bitmap.
-      WriteFileAtomically(fileName, BmpFile(bmp).pieces);
+      write(BmpFile(bmp).pieces);
     } else {
-      WriteFileAtomically(fileName, EncodeImage(bmp, extension, pngLevel));
+      const std::vector<uint8_t> bytes = EncodeImage(bmp, extension, pngLevel);
+      const std::span<const uint8_t> whole[] = {bytes};
+      write(std::span<const std::span<const uint8_t>>(whole));
     }
   } catch (const TWriteError& e) {
     throw TSaveError(fileName, e.what(), JapaneseReason(e));
@@ -237,6 +245,24 @@ void SaveImageFile(const TBitmap& bmp, const std::filesystem::path& fileName, TP
     throw TSaveError(fileName, e.what(),
                      "画像をファイルの形式に変換できません (" + std::string(e.what()) + ")");
   }
+}
+
+}  // namespace
+
+void SaveImageFile(const TBitmap& bmp, const std::filesystem::path& fileName, TPngLevel pngLevel) {
+  SaveImageBytes(bmp, fileName, pngLevel, [&](std::span<const std::span<const uint8_t>> pieces) {
+    WriteFileAtomically(fileName, pieces);
+  });
+}
+
+std::filesystem::path SaveNewImageFile(const TBitmap& bmp,
+                                       const std::function<std::filesystem::path(int)>& name,
+                                       int most, TPngLevel pngLevel) {
+  std::filesystem::path taken;
+  SaveImageBytes(bmp, name(1), pngLevel, [&](std::span<const std::span<const uint8_t>> pieces) {
+    taken = WriteNewFileAtomically(name, most, pieces);
+  });
+  return taken;
 }
 
 }  // namespace quorv

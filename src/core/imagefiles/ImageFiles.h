@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,5 +57,12 @@ TImageInfo ReadImageFileInfo(const std::filesystem::path& fileName);
 // compressed at pngLevel.
 void SaveImageFile(const TBitmap& bmp, const std::filesystem::path& fileName,
                    TPngLevel pngLevel = TPngLevel::Balanced);
+
+// Saves the bitmap as a new file under the first name of name(1) ... name(most) that no
+// file has (WriteNewFileAtomically), in the format of name(1)'s extension, and returns the
+// name taken. Failures throw TSaveError naming name(1), as SaveImageFile's do.
+std::filesystem::path SaveNewImageFile(const TBitmap& bmp,
+                                       const std::function<std::filesystem::path(int)>& name,
+                                       int most, TPngLevel pngLevel = TPngLevel::Balanced);
 
 }  // namespace quorv

@@ -84,6 +84,8 @@ std::string JapaneseReason(const TWriteError& e) {
       return WithErrno("ファイルを置き換えられません", e.err);
     case TWriteFault::SyncFolder:
       return WithErrno("フォルダーをディスクに書き込めません", e.err);
+    case TWriteFault::NoFreeName:
+      return "使えるファイル名がもうありません";
   }
   return WithErrno("書き込めません", e.err);
 }

@@ -38,6 +38,11 @@ TStoredOptions ReadStoredOptions(const TIniGT& Ini, const TWindowPlacement& curr
                             kUndoLevelsRange.first, kUndoLevelsRange.second);
   o.UndoMemory = std::clamp(Ini.ReadInt("Option", "UndoMemory", o.UndoMemory),
                             kUndoMemoryRange.first, kUndoMemoryRange.second);
+  TAfterCapture& after = o.AfterCapture;
+  after.Copy = Ini.ReadBool("Option", "CopyAfterCapture", after.Copy);
+  after.Save = Ini.ReadBool("Option", "SaveAfterCapture", after.Save);
+  after.Folder = Ini.ReadStr("Option", "AutoSaveFolder", after.Folder);
+  after.Pattern = Ini.ReadStr("Option", "AutoSavePattern", after.Pattern);
   return o;
 }
 
@@ -50,6 +55,11 @@ void WriteStoredOptions(TIniGT& Ini, const TStoredOptions& Options) {
   Ini.WriteStr("Option", "PictEditor", Options.PictEditor);
   Ini.WriteInt("Option", "UndoLevels", Options.UndoLevels);
   Ini.WriteInt("Option", "UndoMemory", Options.UndoMemory);
+  const TAfterCapture& after = Options.AfterCapture;
+  Ini.WriteBool("Option", "CopyAfterCapture", after.Copy);
+  Ini.WriteBool("Option", "SaveAfterCapture", after.Save);
+  Ini.WriteStr("Option", "AutoSaveFolder", after.Folder);
+  Ini.WriteStr("Option", "AutoSavePattern", after.Pattern);
 }
 
 std::optional<TRect> PlacementOnScreen(const TRect& stored, const std::vector<TRect>& workAreas) {

@@ -7,6 +7,10 @@
 //             PictEditor                   path of the external image editor
 //             UndoLevels                   steps each image window keeps to undo
 //             UndoMemory                   megabytes all image windows' steps may keep
+//             CopyAfterCapture             a capture goes to the clipboard too ("1" / "0")
+//             SaveAfterCapture             a capture is saved as a new file ("1" / "0")
+//             AutoSaveFolder               the folder it is saved in (empty: the pictures folder)
+//             AutoSavePattern              its file name (core/imagefiles/FileNamePattern.h)
 #pragma once
 
 #include <optional>
@@ -20,6 +24,15 @@
 
 namespace quorv {
 
+// What happens to every capture once its window is open; all off unless asked for.
+struct TAfterCapture {
+  bool Copy = false;                          // put on the clipboard as the copy command does
+  bool Save = false;                          // saved as a new file
+  std::string Folder;                         // where (empty: the user's pictures folder)
+  std::string Pattern = "%Y%m%d_%H%M%S.png";  // the file's name
+  friend bool operator==(const TAfterCapture&, const TAfterCapture&) = default;
+};
+
 struct TStoredOptions {
   TWindowPlacement Placement;
   std::string HotKeyActiveWin = "Ctrl+F11";
@@ -29,6 +42,7 @@ struct TStoredOptions {
   std::string PictEditor;
   int UndoLevels = kDefaultUndoDepth;
   int UndoMemory = int(kDefaultHistoryBytes >> 20);
+  TAfterCapture AfterCapture;
   friend bool operator==(const TStoredOptions&, const TStoredOptions&) = default;
 };
 

@@ -39,15 +39,14 @@ void TCaptureCommands::CaptureWithGrabber(bool activeWindow) {
   QApplication::processEvents();
   frame_.Desktop().Sync();
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  quorv::TBitmap grabbed;
   try {
-    grabbed = ScreenGrab1.Capture();
+    frame_.OpenCapture(ScreenGrab1.Capture());
   } catch (...) {
-    // A failed grab opens nothing: the frame comes back and the error is shown.
+    // A failed grab opens nothing, a failed automatic save keeps its window: either way
+    // the frame comes back and the error is shown.
     frame_.RestoreApplication();
     throw;
   }
-  frame_.NewChildForm(grabbed);
   frame_.RestoreApplication();
 }
 
@@ -64,5 +63,5 @@ void TCaptureCommands::MenuCaptSelectClick() {
 
 void TCaptureCommands::CaptureWindow(quorv::WindowId wnd) {
   if (const auto grabbed = quorv::CaptureWindowBitmap(frame_.Desktop(), wnd))
-    frame_.NewChildForm(*grabbed);
+    frame_.OpenCapture(*grabbed);
 }

@@ -11,8 +11,9 @@ TClipboardCommands::TClipboardCommands(TFrame& frame)
       CID_JPG(quorv::RegisterClipboardFormat("JFIF")),
       CID_PNG(quorv::RegisterClipboardFormat("PNG")) {}
 
-void TClipboardCommands::MenuCopyClick() {
-  if (const TChildForm* w = frame_.ActiveChild()) quorv::CopyBitmapToClipboard(w->Image1->Bitmap());
+void TClipboardCommands::MenuCopyClick(TChildForm* target) {
+  if (const TChildForm* w = target ? target : frame_.ActiveChild())
+    quorv::CopyBitmapToClipboard(w->Image1->Bitmap());
   frame_.RefreshEditMenu();
 }
 

@@ -2,6 +2,7 @@
 // and paste into a new image window.
 #pragma once
 
+class TChildForm;
 class TFrame;
 
 class TClipboardCommands {
@@ -9,7 +10,8 @@ class TClipboardCommands {
   // Registers the clipboard formats "GIF", "JFIF" and "PNG".
   explicit TClipboardCommands(TFrame& frame);
 
-  void MenuCopyClick();
+  // Copies the given image window (the active one when none is given).
+  void MenuCopyClick(TChildForm* target = nullptr);
   void MenuJPGClick();
   void MenuPNGClick();
   void MenuGIFClick();

@@ -2,8 +2,11 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <ctime>
 #include <stdexcept>
 
+#include "core/imagefiles/FileNamePattern.h"
 #include "core/imagefiles/ImageFiles.h"
 #include "ui/imagewindow/ChildUnit.h"
 #include "ui/seams/Dialogs.h"
@@ -84,6 +87,26 @@ void TFileCommands::MenuSaveAsClick(TChildForm* target) {
   SaveTo(*w, p);
   w->setWindowTitle(name);
   w->FileName = p;
+  frame_.UpdateCommands();
+}
+
+void TFileCommands::SaveByPattern(TChildForm& w, const QString& folder, const QString& pattern) {
+  QString into = folder;
+  if (into.isEmpty()) into = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  const std::time_t now = std::time(nullptr);
+  std::tm when{};
+  localtime_r(&now, &when);
+  std::filesystem::path saved;
+  try {
+    saved = quorv::SaveImageFileByPattern(w.Image1->Bitmap(), ToPath(into), pattern.toStdString(),
+                                          when);
+  } catch (const quorv::TSaveError& e) {
+    throw std::runtime_error(e.Japanese());
+  }
+  const QString p = QString::fromStdString(saved.string());
+  w.Modified = false;
+  w.setWindowTitle(QFileInfo(p).fileName());
+  w.FileName = p;
   frame_.UpdateCommands();
 }
 

@@ -27,6 +27,11 @@ class TFileCommands {
   // Saves the given image window (the active one when none is given) under a new name,
   // which the window takes once the file is written.
   void MenuSaveAsClick(TChildForm* target = nullptr);
+  // Saves the window as a new file in the folder (empty: the user's pictures folder) under
+  // the pattern's first free name (quorv::SaveImageFileByPattern), which the window then
+  // takes as Save As gives it. A failure throws the message in the program's language and
+  // leaves the window as it was.
+  void SaveByPattern(TChildForm& w, const QString& folder, const QString& pattern);
   // Opens dropped files in order; the first error ends the loop and is reported.
   void OpenDroppedFiles(const QStringList& files);
 

@@ -7,6 +7,7 @@
 #include <QFileSystemModel>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 
@@ -27,7 +28,8 @@ W* Place(W* w, const char* name, int x, int y, int width, int height) {
 
 constexpr const char* kHotKeyNote =
     "このデスクトップでは、ホットキーはこのプログラムにフォーカスがあるときだけ働きます。";
-constexpr int kNoteHeight = 32;  // the room the note takes: two lines and a gap
+constexpr int kNoteHeight = 32;           // the room the note takes: two lines and a gap
+constexpr int kAfterCaptureHeight = 127;  // the room of the after-capture options
 
 // The folders and the executable files of the chooser's folder. (The file model's own
 // executable filter also hides every readable or writable file, so it lists nothing.)
@@ -55,9 +57,9 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   f.setFamily("Tahoma");
   f.setPixelSize(11);
   setFont(f);
-  setFixedSize(321, 228);
+  setFixedSize(321, 228 + kAfterCaptureHeight);
 
-  Panel1 = Place(new QFrame(this), "Panel1", 8, 8, 305, 181);
+  Panel1 = Place(new QFrame(this), "Panel1", 8, 8, 305, 181 + kAfterCaptureHeight);
   Panel1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   Label1 = Place(new QLabel("ホットキー", Panel1), "Label1", 8, 8, 120, 14);
   Label2 = Place(new QLabel("アクテイブウィンドウ", Panel1), "Label2", 16, 26, 130, 14);
@@ -81,8 +83,33 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   Label5 = Place(new QLabel("元に戻せる回数", Panel1), "Label5", 8, 136, 120, 14);
   UndoLevels = Place(new TSpinEdit(1, 9999, Panel1), "UndoLevels", 16, 152, 73, 21);
 
-  Button2 = Place(new QPushButton("&OK", this), "Button2", 158, 196, 75, 25);
-  Button1 = Place(new QPushButton("中止(&C)", this), "Button1", 238, 196, 75, 25);
+  CopyAfterCapture = Place(new QCheckBox("キャプチャ後にクリップボードへコピー", Panel1),
+                           "CopyAfterCapture", 8, 182, 289, 17);
+  SaveAfterCapture =
+      Place(new QCheckBox("キャプチャ後に自動保存", Panel1), "SaveAfterCapture", 8, 202, 289, 17);
+  Label6 = Place(new QLabel("保存先フォルダー", Panel1), "Label6", 16, 222, 200, 14);
+  AutoSaveFolder = Place(new TEllipsesEdit(Panel1), "AutoSaveFolder", 16, 238, 273, 21);
+  AutoSaveFolder->SetColor(Qt::white);
+  AutoSaveFolder->SetDeactiveColor(Qt::white);
+  AutoSaveFolder->OnButtonClick = [this](TEllipsesEdit&) {
+    Guarded(this, [this] { AutoSaveFolderButtonClick(); });
+  };
+  Label7 =
+      Place(new QLabel("ファイル名 (%Y%m%d_%H%M%S, 番号 %#)", Panel1), "Label7", 16, 263, 273, 14);
+  AutoSavePattern = Place(new QLineEdit(Panel1), "AutoSavePattern", 16, 279, 273, 21);
+  AutoSavePattern->setToolTip(
+      "日時: %Y 年, %m 月, %d 日, %H 時, %M 分, %S 秒。番号: %# (%3# で 3 けた)。"
+      "拡張子 (.png, .jpg, .gif, .bmp) で形式が決まります。");
+  // The folder and the name count only while the automatic save is on.
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{Label6, AutoSaveFolder, Label7, AutoSavePattern}) {
+    w->setEnabled(false);
+    connect(SaveAfterCapture, &QCheckBox::toggled, w, &QWidget::setEnabled);
+  }
+
+  Button2 = Place(new QPushButton("&OK", this), "Button2", 158, 196 + kAfterCaptureHeight, 75, 25);
+  Button1 =
+      Place(new QPushButton("中止(&C)", this), "Button1", 238, 196 + kAfterCaptureHeight, 75, 25);
   connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
   Button1->setDefault(true);
@@ -95,6 +122,10 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   setTabOrder(HotActiveOn, HotDesktopOn);
   setTabOrder(HotDesktopOn, PictEditor);
   setTabOrder(PictEditor, UndoLevels);
+  setTabOrder(UndoLevels, CopyAfterCapture);
+  setTabOrder(CopyAfterCapture, SaveAfterCapture);
+  setTabOrder(SaveAfterCapture, AutoSaveFolder);
+  setTabOrder(AutoSaveFolder, AutoSavePattern);
 
   // Executables here carry no extension: the chooser lists every executable file
   // (and the folders to walk through); no extension is added to a chosen name.
@@ -106,13 +137,39 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   OpenDialog1->setFileMode(QFileDialog::ExistingFile);
   OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
   OpenDialog1->setDirectory(kProgramsFolder);
+
+  FolderDialog1 = new QFileDialog(this, "保存先フォルダーを選択");
+  FolderDialog1->setObjectName("FolderDialog1");
+  FolderDialog1->setFileMode(QFileDialog::Directory);
+  FolderDialog1->setOption(QFileDialog::ShowDirsOnly);
+  FolderDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+}
+
+void TProperties::SetAfterCapture(const quorv::TAfterCapture& options) {
+  CopyAfterCapture->setChecked(options.Copy);
+  SaveAfterCapture->setChecked(options.Save);
+  AutoSaveFolder->setText(QString::fromStdString(options.Folder));
+  AutoSavePattern->setText(QString::fromStdString(options.Pattern));
+}
+
+quorv::TAfterCapture TProperties::AfterCapture() const {
+  return {CopyAfterCapture->isChecked(), SaveAfterCapture->isChecked(),
+          AutoSaveFolder->text().toStdString(), AutoSavePattern->text().toStdString()};
+}
+
+void TProperties::AutoSaveFolderButtonClick() {
+  if (QFileInfo(AutoSaveFolder->text()).isDir())
+    FolderDialog1->setDirectory(AutoSaveFolder->text());
+  QString folder;
+  if (Prompter().ExecuteFileDialog(*FolderDialog1, folder)) AutoSaveFolder->setText(folder);
 }
 
 void TProperties::ShowHotKeyNote() {
   if (HotKeyNote->isVisibleTo(this)) return;
   HotKeyNote->show();
-  for (QWidget* below :
-       std::initializer_list<QWidget*>{Label4, PictEditor, Label5, UndoLevels, Button1, Button2})
+  for (QWidget* below : std::initializer_list<QWidget*>{
+           Label4, PictEditor, Label5, UndoLevels, CopyAfterCapture, SaveAfterCapture, Label6,
+           AutoSaveFolder, Label7, AutoSavePattern, Button1, Button2})
     below->move(below->x(), below->y() + kNoteHeight);
   Panel1->resize(Panel1->width(), Panel1->height() + kNoteHeight);
   setFixedSize(width(), height() + kNoteHeight);

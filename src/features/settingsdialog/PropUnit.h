@@ -1,15 +1,19 @@
 // TProperties: the settings dialog "設定". It edits copies of the frame's two global
-// hotkeys, their on/off switches, the external image editor's path and the number of
-// steps an image window keeps to undo; the frame takes the values back only when the
+// hotkeys, their on/off switches, the external image editor's path, the number of steps
+// an image window keeps to undo and what happens after a capture (copy, automatic save
+// with its folder and file-name pattern); the frame takes the values back only when the
 // dialog ends with "&OK".
 #pragma once
 
 #include <QDialog>
 
+#include "core/settings/StoredOptions.h"
+
 class QCheckBox;
 class QFileDialog;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class THotKeyEdit;
 class TSpinEdit;
@@ -32,6 +36,11 @@ class TProperties : public QDialog {
   // Shows HotKeyNote under the hotkey fields, the dialog growing to make room for it:
   // for a desktop where the hotkeys are only seen while the program has the focus.
   void ShowHotKeyNote();
+  // The after-capture options into the fields, and back out of them.
+  void SetAfterCapture(const quorv::TAfterCapture& options);
+  quorv::TAfterCapture AfterCapture() const;
+  // Lets the user pick the folder of the automatic saves, starting on the current one.
+  void AutoSaveFolderButtonClick();
 
   QFrame* Panel1;
   QLabel *Label1, *Label2, *Label3, *Label4;
@@ -41,6 +50,11 @@ class TProperties : public QDialog {
   TEllipsesEdit* PictEditor;
   QLabel* Label5;
   TSpinEdit* UndoLevels;
+  QCheckBox *CopyAfterCapture, *SaveAfterCapture;
+  QLabel *Label6, *Label7;
+  TEllipsesEdit* AutoSaveFolder;
+  QLineEdit* AutoSavePattern;
+  QFileDialog* FolderDialog1;
   QPushButton* Button2;  // "&OK"
   QPushButton* Button1;  // "中止(&C)", the default button
   QFileDialog* OpenDialog1;

@@ -1,12 +1,16 @@
 // capture: the program's screen grabber from the command line.
 #include <charconv>
 #include <chrono>
+#include <limits>
 #include <thread>
+#include <vector>
 
 #include "core/capture/ScreenGrab.h"
+#include "core/desktop/DesktopGeometry.h"
 #include "core/imagefiles/ImageFiles.h"
 #include "platform/portal/PortalDesktop.h"
 #include "platform/x11/X11Session.h"
+#include "programs/cli/ClipboardServer.h"
 #include "programs/cli/Commands.h"
 
 namespace quorv::cli {
@@ -34,48 +38,127 @@ WindowId WindowArgument(const std::string& text) {
   return WindowId(id);
 }
 
+// X,Y,W,H: the region's left and top edges and its width and height in device pixels.
+TRect RegionArgument(const std::string& text) {
+  long long v[4] = {};
+  const char* at = text.data();
+  const char* const end = text.data() + text.size();
+  bool good = true;
+  for (int i = 0; i < 4 && good; ++i) {
+    const auto [next, ec] = std::from_chars(at, end, v[i]);
+    good = ec == std::errc() && next != at && (i == 3 ? next == end : next < end && *next == ',');
+    at = next + 1;
+  }
+  const long long most = std::numeric_limits<int>::max();
+  if (!good || v[2] <= 0 || v[3] <= 0 || v[0] < -most || v[1] < -most || v[0] + v[2] > most ||
+      v[1] + v[3] > most)
+    throw TUsageError(
+        "region takes X,Y,W,H: whole numbers of device pixels with W and H above 0, not '" + text +
+        "'");
+  return TRect{int(v[0]), int(v[1]), int(v[0] + v[2]), int(v[1] + v[3])};
+}
+
+// Exactly the region's pixels; a region that is not wholly on the screen is refused.
+TBitmap GrabRegion(DesktopServices& desktop, const TRect& r) {
+  const TRect screen = desktop.WindowRect(desktop.DesktopWindow());
+  if (!(IntersectRect(r, screen) == r))
+    throw std::runtime_error("the region " + std::to_string(r.left) + "," + std::to_string(r.top) +
+                             "," + std::to_string(r.Width()) + "," + std::to_string(r.Height()) +
+                             " is not wholly on the screen, which is " +
+                             std::to_string(screen.Width()) + "x" +
+                             std::to_string(screen.Height()) + " pixels from " +
+                             std::to_string(screen.left) + "," + std::to_string(screen.top));
+  return desktop.GrabScreen(r);
+}
+
+struct TCaptureArguments {
+  std::string what;  // desktop, active, window or region
+  WindowId window = 0;
+  std::string windowText;
+  TRect region;
+  bool select = false;  // region chosen on the screen
+  bool copy = false;
+  double delay = 0;
+  std::string out;  // empty: none
+};
+
+constexpr char kCaptureTakes[] =
+    "capture takes desktop, active, window ID or region X,Y,W,H|--select, and OUT or --copy";
+
+// Takes the options out of rest: --delay SECONDS, --copy and --select.
+void TakeOptions(std::vector<std::string>& rest, TCaptureArguments& a) {
+  for (size_t i = 0; i < rest.size();) {
+    if (rest[i] == "--delay") {
+      if (i + 1 >= rest.size()) throw TUsageError("--delay takes a number of seconds");
+      a.delay = DelayArgument(rest[i + 1]);
+      rest.erase(rest.begin() + long(i), rest.begin() + long(i) + 2);
+    } else if (rest[i] == "--copy" || rest[i] == "--select") {
+      (rest[i] == "--copy" ? a.copy : a.select) = true;
+      rest.erase(rest.begin() + long(i));
+    } else {
+      ++i;
+    }
+  }
+}
+
+TCaptureArguments CaptureArguments(std::span<const std::string> args) {
+  std::vector<std::string> rest(args.begin(), args.end());
+  TCaptureArguments a;
+  TakeOptions(rest, a);
+  if (rest.empty()) throw TUsageError(kCaptureTakes);
+  a.what = rest[0];
+  if (a.what != "desktop" && a.what != "active" && a.what != "window" && a.what != "region")
+    throw TUsageError(kCaptureTakes);
+  if (a.select && a.what != "region") throw TUsageError("--select goes with capture region only");
+  // What follows the kind: the window's id or the region, unless chosen on the screen.
+  const size_t operands = a.what == "window" || (a.what == "region" && !a.select) ? 2 : 1;
+  if (rest.size() != operands + 1 && !(a.copy && rest.size() == operands))
+    throw TUsageError(kCaptureTakes);
+  if (rest.size() == operands + 1) a.out = rest.back();
+  if (a.what == "window") {
+    a.windowText = rest[1];
+    a.window = WindowArgument(rest[1]);
+  }
+  if (a.what == "region" && !a.select) a.region = RegionArgument(rest[1]);
+  if (!a.out.empty() && !IsWritableExtension(UpperExtension(a.out)))
+    throw std::runtime_error("cannot write \"" + a.out +
+                             "\": unknown extension; images are saved as " + kSupportedExtensions);
+  return a;
+}
+
 }  // namespace
 
-int RunCapture(std::span<const std::string> args) {
-  std::vector<std::string> rest(args.begin(), args.end());
-  double delay = 0;
-  for (size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] != "--delay") continue;
-    if (i + 1 >= rest.size()) throw TUsageError("--delay takes a number of seconds");
-    delay = DelayArgument(rest[i + 1]);
-    rest.erase(rest.begin() + long(i), rest.begin() + long(i) + 2);
-    break;
-  }
-  if (rest.empty()) throw TUsageError("capture takes desktop, active or window ID, and OUT");
-  const std::string what = rest[0];
-  const size_t expected = what == "window" ? 3 : 2;
-  if ((what != "desktop" && what != "active" && what != "window") || rest.size() != expected)
-    throw TUsageError("capture takes desktop, active or window ID, and OUT");
-  const std::string out = rest.back();
-  if (!IsWritableExtension(UpperExtension(out)))
-    throw std::runtime_error("cannot write \"" + out +
-                             "\": unknown extension; images are saved as " + kSupportedExtensions);
-  const WindowId window = what == "window" ? WindowArgument(rest[1]) : 0;
+// The region overlay is not part of this command yet: --select is refused plainly.
+TBitmap SelectRegionOnScreen(DesktopServices&) {
+  throw std::runtime_error(
+      "capture region --select needs the region overlay, which this build does not have yet; "
+      "give the region as X,Y,W,H");
+}
 
+int RunCapture(std::span<const std::string> args) {
+  const TCaptureArguments a = CaptureArguments(args);
   X11Session session(SessionDesktop);
   DesktopServices& desktop = session.Desktop();
-  if (what == "window" && !desktop.FindsWindows())
+  if (a.what == "window" && !desktop.FindsWindows())
     throw std::runtime_error(
         "Wayland のデスクトップでは、ウィンドウを ID で取り込めません。capture active で"
         "デスクトップの選択画面から選んでください。");
-  if (delay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+  if (a.delay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(a.delay));
   TBitmap picture;
-  if (what == "window") {
-    if (!desktop.IsVisible(window))
-      throw std::runtime_error("no window " + rest[1] + " is shown on the display");
-    picture = *CaptureWindowBitmap(desktop, window);
+  if (a.what == "window") {
+    if (!desktop.IsVisible(a.window))
+      throw std::runtime_error("no window " + a.windowText + " is shown on the display");
+    picture = *CaptureWindowBitmap(desktop, a.window);
+  } else if (a.what == "region") {
+    picture = a.select ? SelectRegionOnScreen(desktop) : GrabRegion(desktop, a.region);
   } else {
     TScreenGrab grab(desktop);
-    grab.SetActiveWindow(what == "active");
+    grab.SetActiveWindow(a.what == "active");
     picture = grab.Capture();
     if (picture.Empty()) throw std::runtime_error("no active window to capture");
   }
-  SaveImageFile(picture, out);
+  if (!a.out.empty()) SaveImageFile(picture, a.out);
+  if (a.copy) ServePngOnClipboard(EncodeImage(picture, ".PNG"));
   return 0;
 }
 

@@ -9,6 +9,10 @@
 
 #include "core/bitmap/Bitmap.h"
 
+namespace quorv {
+class DesktopServices;
+}
+
 namespace quorv::cli {
 
 struct TUsageError : std::runtime_error {
@@ -27,13 +31,20 @@ int RunEdit(std::span<const std::string> args);
 // program quorvmini-capture, which alone links the desktop services (Qt GUI, X11,
 // QtDBus).
 int RunCapture(std::span<const std::string> args);
+// capture region --select: the region the user chooses on the frozen screen, as its pixels.
+// Throws std::runtime_error when the user cancels or no overlay can be shown.
+TBitmap SelectRegionOnScreen(DesktopServices& desktop);
 // capture in quorvmini-cli: runs the capture program in its place (CaptureProgram.cpp).
 int RunCaptureProgram(std::span<const std::string> args);
 
 inline constexpr char kCaptureUsage[] =
-    "capture desktop|active|window ID [--delay SECONDS] OUT\n"
-    "    grab the primary display, the active window or the window ID (decimal or 0x…)\n"
+    "capture desktop|active|window ID|region X,Y,W,H|region --select [--delay SECONDS]\n"
+    "        [--copy] OUT|--copy\n"
+    "    grab the primary display, the active window, the window ID (decimal or 0x…) or\n"
+    "    the screen rectangle X,Y,W,H (device pixels; --select: chosen on the screen)\n"
     "    of the X display after SECONDS, as the program's captures do, and write OUT;\n"
+    "    --copy puts the picture on the clipboard, where it stays after the command has\n"
+    "    ended until another program takes the clipboard;\n"
     "    on Wayland through the desktop's screenshot portal (active: the desktop's chooser)";
 // The capture program's file name, found beside quorvmini-cli or, installed, in
 // ../lib/quorvmini/ beside the picker's hook library.

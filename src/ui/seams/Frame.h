@@ -21,6 +21,9 @@ class TFrame {
   virtual TChildForm* ActiveChild() const = 0;
   // Opens a copy of bmp in a new untitled image window "新規" + CldCount.
   virtual TChildForm* NewChildForm(const quorv::TBitmap& bmp) = 0;
+  // Opens a capture as NewChildForm does, then does what the after-capture options ask
+  // (copy, automatic save). A failed automatic save throws its message; the window stays.
+  virtual TChildForm* OpenCapture(const quorv::TBitmap& bmp) = 0;
   // A new image window with the caption, showing a copy of bmp at 1:1, made the
   // active window.
   virtual TChildForm* AddChildForm(const quorv::TBitmap& bmp, const QString& caption) = 0;

@@ -30,6 +30,10 @@ TEST_F(StoredOptions, FirstStartTakesTheDefaults) {
   EXPECT_EQ(o.PictEditor, "");
   EXPECT_EQ(o.UndoLevels, 50);
   EXPECT_EQ(o.UndoMemory, 512);
+  EXPECT_EQ(o.AfterCapture, TAfterCapture{});
+  EXPECT_FALSE(o.AfterCapture.Copy);
+  EXPECT_FALSE(o.AfterCapture.Save);
+  EXPECT_EQ(o.AfterCapture.Pattern, "%Y%m%d_%H%M%S.png");
   EXPECT_FALSE(std::filesystem::exists(File()));  // reading creates nothing
 }
 
@@ -43,6 +47,7 @@ TEST_F(StoredOptions, WritingStoresEveryItemInOrder) {
   o.HotActiveWin = true;
   o.PictEditor = "/usr/bin/gimp";
   o.UndoLevels = 200;
+  o.AfterCapture = {false, true, "/home/u/写真", "shot%3#.jpg"};
   WriteStoredOptions(ini, o);
   EXPECT_EQ(ReadText(File()),
             "[Windows]\n"
@@ -50,7 +55,9 @@ TEST_F(StoredOptions, WritingStoresEveryItemInOrder) {
             "Form.X=100\nForm.Y=50\nForm.XSize=740\nForm.YSize=530\n"
             "[HotKey]\nActiveWin=Ctrl+F11\nDesktop=Shift+Ctrl+D\n"
             "[Option]\nHotActiveWin=1\nHotADesktop=0\nPictEditor=/usr/bin/gimp\n"
-            "UndoLevels=200\nUndoMemory=512\n");
+            "UndoLevels=200\nUndoMemory=512\n"
+            "CopyAfterCapture=0\nSaveAfterCapture=1\nAutoSaveFolder=/home/u/写真\n"
+            "AutoSavePattern=shot%3#.jpg\n");
   EXPECT_EQ(ReadStoredOptions(ini, current), o);
 }
 
