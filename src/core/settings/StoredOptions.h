@@ -5,6 +5,10 @@
 //   [HotKey]  ActiveWin, Desktop           shortcut texts of hotkeys 0 and 1
 //   [Option]  HotActiveWin, HotADesktop    hotkey 0 / 1 switched on ("1" / "0")
 //             PictEditor                   path of the external image editor
+//   [HotKey]  Region                       shortcut text of hotkey 2 (region capture)
+//   [Option]  HotRegion                    hotkey 2 switched on ("1" / "0")
+//             LastRegion.Left, .Top,       the last region confirmed on the overlay
+//             .Width, .Height              (none while Width or Height is not above 0)
 #pragma once
 
 #include <optional>
@@ -23,6 +27,9 @@ struct TStoredOptions {
   bool HotActiveWin = false;  // check mark of MenuHotActiveWin
   bool HotDesktop = false;    // check mark of MenuHotDesktop
   std::string PictEditor;
+  std::string HotKeyRegion = "Shift+Ctrl+F12";
+  bool HotRegion = false;  // check mark of MenuHotRegion
+  std::optional<TRect> LastRegion;
   friend bool operator==(const TStoredOptions&, const TStoredOptions&) = default;
 };
 
@@ -43,8 +50,8 @@ void WriteStoredOptions(TIniGT& Ini, const TStoredOptions& Options);
 constexpr int kMinVisible = 100;
 std::optional<TRect> PlacementOnScreen(const TRect& stored, const std::vector<TRect>& workAreas);
 
-// Registers hotkey 0 (active window) and 1 (desktop) from the stored texts, whatever the
-// check marks say; a text that is not understood gives shortcut 0, which the desktop refuses.
+// Registers hotkey 0 (active window), 1 (desktop) and 2 (region) from the stored texts, whatever
+// the check marks say; a text that is not understood gives shortcut 0, which the desktop refuses.
 void RegisterStoredHotKeys(THookHotKey& HookHotKey, const TStoredOptions& Options);
 
 }  // namespace quorv
