@@ -25,6 +25,7 @@ enum class TRule {
   ClipboardImage,  // the clipboard holds a picture
   EditorIdle,      // a window is open, an editor is set and no edit is waiting for it
   UndoCopy,        // the active image window has an undo copy (the window reports it)
+  RegionStored,    // a region was confirmed on the overlay before (now or in an earlier run)
 };
 
 // The objects whose handlers the table names.

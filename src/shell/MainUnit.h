@@ -95,6 +95,7 @@ class TMainForm : public QMainWindow, public TFrame {
   void FollowHotKeySwitch(int Index);
   void MenuHotActiveWinClick();
   void MenuHotDesktopClick();
+  void MenuHotRegionClick();
   void MenuTasktrayClick();
   void O1Click();
   void AppMinimize();
@@ -162,6 +163,7 @@ class TMainForm : public QMainWindow, public TFrame {
   Qt::WindowStates stateBeforeMinimize_ = Qt::WindowNoState;
   int ColDepth = 0;
   QString HotKeyActiveWin, HotKeyDesktop, PictEditor;
+  QString HotKeyRegion;
   QList<QAction*> windowListActions_;
   bool updateCommandsInstalled_ = false;
   // The first paint comes once the frame is mapped, and so framed.

@@ -118,7 +118,7 @@ void SettingsDialogTest::layout() {
   RunDialog([this](TProperties& d) {
     [&] {
       QCOMPARE(d.windowTitle(), QString("設定"));
-      QCOMPARE(d.size(), QSize(321, 184));
+      QCOMPARE(d.size(), QSize(321, 228));
       QCOMPARE(d.Label1->text(), QString("ホットキー"));
       QCOMPARE(d.Label2->text(), QString("アクテイブウィンドウ"));
       QCOMPARE(d.Label3->text(), QString("デスクトップ全体"));
@@ -407,7 +407,7 @@ void SettingsDialogTest::hotKeyNote() {
   DesktopHotKeys portal;
   TMainForm f(desk, portalHotKeys ? &portal : nullptr);
   // The hotkeys go where the desktop takes them.
-  QCOMPARE(portal.grabbed, (portalHotKeys ? std::vector<int>{0, 1} : std::vector<int>{}));
+  QCOMPARE(portal.grabbed, (portalHotKeys ? std::vector<int>{0, 1, 2} : std::vector<int>{}));
   QCOMPARE(desk.hotKeyCalls.empty(), portalHotKeys);
 
   prompter->modalAnswers.push_back([&](QDialog& dialog) {
@@ -415,7 +415,7 @@ void SettingsDialogTest::hotKeyNote() {
     [&] {
       QCOMPARE(d.HotKeyNote->isVisible(), shown);
       if (!shown) {
-        QCOMPARE(d.size(), QSize(321, 184));
+        QCOMPARE(d.size(), QSize(321, 228));
         return;
       }
       QCOMPARE(d.HotKeyNote->text(),

@@ -1,12 +1,14 @@
 #include "features/capture/CaptureCommands.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QWidget>
 #include <chrono>
 #include <thread>
 
 #include "features/capture/DesktopUnit.h"
+#include "ui/overlay/RegionOverlay.h"
 #include "ui/seams/Dialogs.h"
 #include "ui/seams/Frame.h"
 
@@ -65,4 +67,53 @@ void TCaptureCommands::MenuCaptSelectClick() {
 void TCaptureCommands::CaptureWindow(quorv::WindowId wnd) {
   if (const auto grabbed = quorv::CaptureWindowBitmap(frame_.Desktop(), wnd))
     frame_.NewChildForm(*grabbed);
+}
+
+void TCaptureCommands::HideApplication() {
+  frame_.MinimizeApplication();
+  QWidget* w = frame_.Window();
+  const quorv::WindowId id = w->winId();
+  // The frame is off the screen once the window system no longer shows it: iconified
+  // and hidden windows are unmapped. A window manager that keeps it mapped gets as
+  // long as the old wait.
+  QElapsedTimer waited;
+  waited.start();
+  do {
+    QApplication::processEvents();
+    frame_.Desktop().Sync();
+    if (!frame_.Desktop().IsVisible(id)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while (waited.elapsed() < 1000);
+  QApplication::processEvents();
+}
+
+void TCaptureCommands::MenuCaptRegionClick() {
+  HideApplication();
+  std::optional<TRegionCapture> got;
+  try {
+    got = SelectRegion(frame_.Desktop());
+  } catch (...) {
+    frame_.RestoreApplication();
+    throw;
+  }
+  if (got) {
+    LastRegion = got->rect;
+    frame_.NewChildForm(got->picture);
+  }
+  frame_.RestoreApplication();
+  frame_.UpdateCommands();
+}
+
+void TCaptureCommands::MenuCaptLastRegionClick() {
+  if (!LastRegion) return;
+  HideApplication();
+  quorv::TBitmap grabbed;
+  try {
+    grabbed = frame_.Desktop().GrabScreen(*LastRegion);
+  } catch (...) {
+    frame_.RestoreApplication();
+    throw;
+  }
+  frame_.NewChildForm(grabbed);
+  frame_.RestoreApplication();
 }

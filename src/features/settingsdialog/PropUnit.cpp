@@ -26,7 +26,8 @@ W* Place(W* w, const char* name, int x, int y, int width, int height) {
 
 constexpr const char* kHotKeyNote =
     "このデスクトップでは、ホットキーはこのプログラムにフォーカスがあるときだけ働きます。";
-constexpr int kNoteHeight = 32;  // the room the note takes: two lines and a gap
+constexpr int kNoteHeight = 32;       // the room the note takes: two lines and a gap
+constexpr int kRegionRowHeight = 44;  // the region hotkey's row under the other two
 
 // The folders and the executable files of the chooser's folder. (The file model's own
 // executable filter also hides every readable or writable file, so it lists nothing.)
@@ -54,9 +55,9 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   f.setFamily("Tahoma");
   f.setPixelSize(11);
   setFont(f);
-  setFixedSize(321, 184);
+  setFixedSize(321, 184 + kRegionRowHeight);
 
-  Panel1 = Place(new QFrame(this), "Panel1", 8, 8, 305, 137);
+  Panel1 = Place(new QFrame(this), "Panel1", 8, 8, 305, 137 + kRegionRowHeight);
   Panel1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   Label1 = Place(new QLabel("ホットキー", Panel1), "Label1", 8, 8, 120, 14);
   Label2 = Place(new QLabel("アクテイブウィンドウ", Panel1), "Label2", 16, 26, 130, 14);
@@ -70,16 +71,23 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   HotKeyNote = Place(new QLabel(kHotKeyNote, Panel1), "HotKeyNote", 16, 86, 273, 28);
   HotKeyNote->setWordWrap(true);
   HotKeyNote->hide();
-  Label4 = Place(new QLabel("外部画像エディタ", Panel1), "Label4", 8, 92, 120, 14);
-  PictEditor = Place(new TEllipsesEdit(Panel1), "PictEditor", 16, 108, 273, 21);
+  // The region capture's hotkey, its switch beside its field.
+  Label5 = Place(new QLabel("範囲を指定", Panel1), "Label5", 16, 92, 130, 14);
+  HotRegion = Place(new THotKeyEdit(Panel1), "HotRegion", 16, 108, 129, 21);
+  HotRegion->SetHotKey(quorv::scShift | quorv::scCtrl | 0x7B);  // Shift+Ctrl+F12
+  HotRegionOn = Place(new QCheckBox("有効", Panel1), "HotRegionOn", 160, 110, 97, 17);
+  Label4 =
+      Place(new QLabel("外部画像エディタ", Panel1), "Label4", 8, 92 + kRegionRowHeight, 120, 14);
+  PictEditor = Place(new TEllipsesEdit(Panel1), "PictEditor", 16, 108 + kRegionRowHeight, 273, 21);
   PictEditor->SetColor(Qt::white);
   PictEditor->SetDeactiveColor(Qt::white);
   PictEditor->OnButtonClick = [this](TEllipsesEdit&) {
     Guarded(this, [this] { PictEditorButtonClick(); });
   };
 
-  Button2 = Place(new QPushButton("&OK", this), "Button2", 158, 152, 75, 25);
-  Button1 = Place(new QPushButton("中止(&C)", this), "Button1", 238, 152, 75, 25);
+  Button2 = Place(new QPushButton("&OK", this), "Button2", 158, 152 + kRegionRowHeight, 75, 25);
+  Button1 =
+      Place(new QPushButton("中止(&C)", this), "Button1", 238, 152 + kRegionRowHeight, 75, 25);
   connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
   Button1->setDefault(true);
@@ -90,7 +98,9 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   setTabOrder(HotActive, HotDesktop);
   setTabOrder(HotDesktop, HotActiveOn);
   setTabOrder(HotActiveOn, HotDesktopOn);
-  setTabOrder(HotDesktopOn, PictEditor);
+  setTabOrder(HotDesktopOn, HotRegion);
+  setTabOrder(HotRegion, HotRegionOn);
+  setTabOrder(HotRegionOn, PictEditor);
 
   // Executables here carry no extension: the chooser lists every executable file
   // (and the folders to walk through); no extension is added to a chosen name.
@@ -107,7 +117,8 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
 void TProperties::ShowHotKeyNote() {
   if (HotKeyNote->isVisibleTo(this)) return;
   HotKeyNote->show();
-  for (QWidget* below : std::initializer_list<QWidget*>{Label4, PictEditor, Button1, Button2})
+  for (QWidget* below : std::initializer_list<QWidget*>{Label5, HotRegion, HotRegionOn, Label4,
+                                                        PictEditor, Button1, Button2})
     below->move(below->x(), below->y() + kNoteHeight);
   Panel1->resize(Panel1->width(), Panel1->height() + kNoteHeight);
   setFixedSize(width(), height() + kNoteHeight);

@@ -1,6 +1,6 @@
-// TProperties: the settings dialog "設定". It edits copies of the frame's two global
-// hotkeys, their on/off switches and the external image editor's path; the frame
-// takes the values back only when the dialog ends with "&OK".
+// TProperties: the settings dialog "設定". It edits copies of the frame's three global
+// hotkeys (active window, desktop, region), their on/off switches and the external image editor's
+// path; the frame takes the values back only when the dialog ends with "&OK".
 #pragma once
 
 #include <QDialog>
@@ -32,9 +32,9 @@ class TProperties : public QDialog {
   void ShowHotKeyNote();
 
   QFrame* Panel1;
-  QLabel *Label1, *Label2, *Label3, *Label4;
-  THotKeyEdit *HotActive, *HotDesktop;
-  QCheckBox *HotActiveOn, *HotDesktopOn;
+  QLabel *Label1, *Label2, *Label3, *Label4, *Label5;
+  THotKeyEdit *HotActive, *HotDesktop, *HotRegion;
+  QCheckBox *HotActiveOn, *HotDesktopOn, *HotRegionOn;
   QLabel* HotKeyNote;  // hidden unless ShowHotKeyNote
   TEllipsesEdit* PictEditor;
   QPushButton* Button2;  // "&OK"
