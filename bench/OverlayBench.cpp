@@ -50,6 +50,14 @@ BENCHMARK(BM_HotKeyToOverlay)
     ->Repetitions(5)
     ->ReportAggregatesOnly(false);
 
+// The first step alone: the whole screen read into the frozen picture.
+void BM_FreezeScreen(benchmark::State& state) {
+  quorv::X11Desktop desk;
+  const quorv::TRect bounds = desk.WindowRect(desk.DesktopWindow());
+  for (auto _ : state) benchmark::DoNotOptimize(desk.GrabScreen(bounds));
+}
+BENCHMARK(BM_FreezeScreen)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
 }  // namespace
 
 int main(int argc, char** argv) {

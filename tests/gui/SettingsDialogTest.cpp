@@ -150,12 +150,13 @@ void SettingsDialogTest::tabOrderAndDefaultButton() {
     [&] {
       QList<QWidget*> chain;
       QWidget* w = d.Button1;
-      for (int i = 0; i < 7; ++i, w = w->nextInFocusChain()) {
+      for (int i = 0; i < 9; ++i, w = w->nextInFocusChain()) {
         while (w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(&d)) w = w->nextInFocusChain();
         chain << w;
       }
-      QCOMPARE(chain, (QList<QWidget*>{d.Button1, d.Button2, d.HotActive, d.HotDesktop,
-                                       d.HotActiveOn, d.HotDesktopOn, d.PictEditor}));
+      QCOMPARE(chain,
+               (QList<QWidget*>{d.Button1, d.Button2, d.HotActive, d.HotDesktop, d.HotActiveOn,
+                                d.HotDesktopOn, d.HotRegion, d.HotRegionOn, d.PictEditor}));
       QVERIFY(d.Button1->isDefault());
       QVERIFY(!d.Button2->isDefault());
     }();
@@ -227,8 +228,9 @@ void SettingsDialogTest::okRegistersBothHotKeysAgain() {
     return d.result();
   });
   // Unregistered and registered anew, in index order, whether on or off.
-  QCOMPARE(desktop->hotKeyCalls, (std::vector<std::string>{"ungrab 0", "grab 0 " + kCtrlF11,
-                                                           "ungrab 1", "grab 1 " + kCtrlF12}));
+  QCOMPARE(desktop->hotKeyCalls,
+           (std::vector<std::string>{"ungrab 0", "grab 0 " + kCtrlF11, "ungrab 1",
+                                     "grab 1 " + kCtrlF12, "ungrab 2", "grab 2 24699"}));
   QCOMPARE(FindAction(*form, "MenuHotActiveWin")->isChecked(), activeOn);
   QCOMPARE(FindAction(*form, "MenuHotDesktop")->isChecked(), desktopOn);
   QCOMPARE(FindAction(*form, "MenuCaptActive")->shortcut(),

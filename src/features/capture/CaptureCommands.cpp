@@ -70,18 +70,24 @@ void TCaptureCommands::CaptureWindow(quorv::WindowId wnd) {
 }
 
 void TCaptureCommands::HideApplication() {
-  frame_.MinimizeApplication();
   QWidget* w = frame_.Window();
+  quorv::DesktopServices& desktop = frame_.Desktop();
   const quorv::WindowId id = w->winId();
-  // The frame is off the screen once the window system no longer shows it: iconified
-  // and hidden windows are unmapped. A window manager that keeps it mapped gets as
-  // long as the old wait.
+  // Where the window manager's title bar lies: it stays on the screen a moment longer
+  // than the window it belongs to.
+  const quorv::TRect outer = desktop.WindowRect(id);
+  const quorv::TPoint titleBar{outer.left + outer.Width() / 2, outer.top + 1};
+  const bool shown = w->isVisible() && desktop.IsVisible(id);
+  frame_.MinimizeApplication();
+  // The frame is off the screen once the window system shows neither it nor its title
+  // bar (iconified and hidden windows are unmapped, frame and all). A window manager
+  // that keeps it mapped gets as long as the old wait.
   QElapsedTimer waited;
   waited.start();
   do {
     QApplication::processEvents();
-    frame_.Desktop().Sync();
-    if (!frame_.Desktop().IsVisible(id)) break;
+    desktop.Sync();
+    if (!shown || (!desktop.IsVisible(id) && desktop.WindowFromPoint(titleBar) != id)) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   } while (waited.elapsed() < 1000);
   QApplication::processEvents();
