@@ -78,7 +78,9 @@ void TCaptureCommands::HideApplication() {
   const quorv::TRect outer = desktop.WindowRect(id);
   const quorv::TPoint titleBar{outer.left + outer.Width() / 2, outer.top + 1};
   const bool shown = w->isVisible() && desktop.IsVisible(id);
-  frame_.MinimizeApplication();
+  // Hidden rather than minimised: a window manager animates minimising (a shrinking
+  // title bar drawn for a moment after the window is gone), never hiding.
+  w->hide();
   // The frame is off the screen once the window system shows neither it nor its title
   // bar (iconified and hidden windows are unmapped, frame and all). A window manager
   // that keeps it mapped gets as long as the old wait.

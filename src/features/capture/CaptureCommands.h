@@ -40,8 +40,8 @@ class TCaptureCommands {
  private:
   // The shared sequence of the active-window and desktop captures.
   void CaptureWithGrabber(bool activeWindow);
-  // Takes the program's windows off the screen and waits until the window system
-  // has them gone (not for a fixed time).
+  // Takes the program's windows off the screen (hidden; RestoreApplication brings them
+  // back) and waits until the window system has them gone (not for a fixed time).
   void HideApplication();
 
   TFrame& frame_;
