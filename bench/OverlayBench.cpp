@@ -1,7 +1,7 @@
 // From the region hotkey to the overlay on the screen: freezing every monitor, finding
 // the windows to offer, and showing the overlay's windows until the window system has
-// drawn them. Needs an X display; run under tests/x11/run-under-xvfb.sh, e.g. with
-// QUORV_XVFB_SCREEN=3840x2160x24 (scripts: see the README).
+// drawn them. Needs an X display with a window manager, e.g.
+//   QUORV_XVFB_SCREEN=3840x2160x24 tests/x11/run-under-xvfb.sh build/bench/quorv_bench_overlay
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>

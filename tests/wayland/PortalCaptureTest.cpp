@@ -150,7 +150,7 @@ TEST_F(SwayDesktop, RegionOverlayShowsThePortalsPicture) {
   WaylandWindow("quorv-red", kRed, {100, 100, 500, 400});
   ASSERT_TRUE(Sway("focus output HEADLESS-2"));
   ShowFrame(desktop);
-  ASSERT_TRUE(WaitFor([] { return Shows(300, 300, kRed) && Shows(60, 60, kBackground); }));
+  ASSERT_TRUE(WaitFor([] { return Shows(300, 300, kRed) && Shows(520, 420, kBackground); }));
   bool shown = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -163,8 +163,9 @@ TEST_F(SwayDesktop, RegionOverlayShowsThePortalsPicture) {
     const auto xdo = [](const QStringList& args) { QProcess::execute("xdotool", args); };
     xdo({"mousemove", "300", "300", "click", "1"});  // over the red window: nothing taken
     xdo({"key", "Return"});
-    xdo({"mousemove", "60", "70", "mousedown", "1", "mousemove", "120", "140"});
-    xdo({"mousemove", "159", "169", "mouseup", "1", "key", "Return"});
+    // Across the window's lower right corner (its text cursor is at the other end).
+    xdo({"mousemove", "440", "350", "mousedown", "1", "mousemove", "480", "400"});
+    xdo({"mousemove", "539", "449", "mouseup", "1", "key", "Return"});
   });
   poll.start(20);
   FindAction(*form, "MenuCaptRegion")->trigger();
@@ -174,7 +175,7 @@ TEST_F(SwayDesktop, RegionOverlayShowsThePortalsPicture) {
   ASSERT_EQ(Picture().Height(), 100);
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 100; ++x) {
-      const bool red = 60 + x >= 100 && 70 + y >= 100;
+      const bool red = 440 + x < 500 && 350 + y < 400;
       ASSERT_EQ(Picture().ColorAt(x, y), Rgb(red ? kRed : kBackground)) << x << "," << y;
     }
 }
