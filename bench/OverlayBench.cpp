@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QWindow>
+#include <chrono>
 #include <memory>
 
 #include "core/region/RegionView.h"
@@ -26,22 +27,37 @@ bool OverlayExposed() {
 
 void BM_HotKeyToOverlay(benchmark::State& state) {
   quorv::X11Desktop desk;
+  using Clock = std::chrono::steady_clock;
+  // Where the time goes: freezing, making the windows, showing them until drawn.
+  double freeze = 0, make = 0, show = 0;
+  const auto ms = [](Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+  };
   for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
     const quorv::TRect bounds = desk.WindowRect(desk.DesktopWindow());
     quorv::TBitmap picture = desk.GrabScreen(bounds);
+    const Clock::time_point t1 = Clock::now();
     auto overlay =
         std::make_unique<TRegionOverlay>(std::move(picture), bounds, quorv::OfferedFrames(desk));
+    const Clock::time_point t2 = Clock::now();
     overlay->Show();
     // A window is exposed once its first paint is done; the server has drawn it
     // once it has taken every request.
     while (!OverlayExposed()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     desk.Sync();
+    freeze += ms(t1 - t0);
+    make += ms(t2 - t1);
+    show += ms(Clock::now() - t2);
     state.PauseTiming();
     overlay.reset();
     QCoreApplication::processEvents();
     desk.Sync();
     state.ResumeTiming();
   }
+  state.counters["freeze_ms"] = benchmark::Counter(freeze, benchmark::Counter::kAvgIterations);
+  state.counters["make_ms"] = benchmark::Counter(make, benchmark::Counter::kAvgIterations);
+  state.counters["show_ms"] = benchmark::Counter(show, benchmark::Counter::kAvgIterations);
   state.counters["pixels"] = double(desk.WindowRect(desk.DesktopWindow()).Width()) *
                              desk.WindowRect(desk.DesktopWindow()).Height();
 }
