@@ -26,6 +26,7 @@ enum class TRule {
   EditorIdle,      // a window is open, an editor is set and no edit is waiting for it
   UndoCopy,        // the active image window has a step to undo (the window reports it)
   RedoStep,        // the active image window has a step to redo (the window reports it)
+  RegionStored,    // a region was confirmed on the overlay before (now or in an earlier run)
 };
 
 // The objects whose handlers the table names.

@@ -9,5 +9,6 @@ std::unique_ptr<quorv::portal::PortalShortcuts> OpenGlobalShortcuts(const QDBusC
   return std::make_unique<PortalShortcuts>(
       bus, std::vector<quorv::portal::TShortcutName>{
                {0, "capture-active-window", "アクティブウィンドウのキャプチャ"},
-               {1, "capture-desktop", "デスクトップ全体のキャプチャ"}});
+               {1, "capture-desktop", "デスクトップ全体のキャプチャ"},
+               {2, "capture-region", "範囲を指定してキャプチャ"}});
 }

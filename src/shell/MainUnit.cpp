@@ -254,6 +254,7 @@ void TMainForm::UpdateCommands() {
   EnableRule(TRule::Titled, CanOverwrite());
   EnableRule(TRule::ClipboardImage, quorv::ClipboardHasBitmap());
   EnableRule(TRule::EditorIdle, n >= 1 && !PictEditor.isEmpty() && !editor_->Running());
+  EnableRule(TRule::RegionStored, capture_->LastRegion.has_value());
 }
 
 void TMainForm::E1Click() {

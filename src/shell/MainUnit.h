@@ -103,6 +103,7 @@ class TMainForm : public QMainWindow, public TFrame {
   void FollowHotKeySwitch(int Index);
   void MenuHotActiveWinClick();
   void MenuHotDesktopClick();
+  void MenuHotRegionClick();
   void MenuTasktrayClick();
   void O1Click();
   void AppMinimize();
@@ -171,6 +172,7 @@ class TMainForm : public QMainWindow, public TFrame {
   int ColDepth = 0;
   QString HotKeyActiveWin, HotKeyDesktop, PictEditor;
   quorv::TAfterCapture AfterCapture;
+  QString HotKeyRegion;
   QList<QAction*> windowListActions_;
   // Declared before any image window is made and deleted after every one is gone.
   quorv::THistoryBudget historyBudget_;

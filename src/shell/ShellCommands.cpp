@@ -125,11 +125,17 @@ void TMainForm::ReadOptions() {
   undoMemory_ = o.UndoMemory;
   historyBudget_.SetLimit(size_t(undoMemory_) << 20);
   AfterCapture = o.AfterCapture;
+  HotKeyRegion = QString::fromStdString(o.HotKeyRegion);
+  Act("MenuHotRegion")->setChecked(o.HotRegion);
+  capture_->LastRegion = o.LastRegion;
+  Act("MenuCaptLastRegion")->setEnabled(o.LastRegion.has_value());
   quorv::RegisterStoredHotKeys(*HookHotKey1, o);
   FollowHotKeySwitch(0);
   FollowHotKeySwitch(1);
+  FollowHotKeySwitch(2);
   if (o.HotActiveWin) ShowCaptureShortCut(Act("MenuCaptActive"), HotKeyActiveWin);
   if (o.HotDesktop) ShowCaptureShortCut(Act("MenuCaptDesktop"), HotKeyDesktop);
+  if (o.HotRegion) ShowCaptureShortCut(Act("MenuCaptRegion"), HotKeyRegion);
 }
 
 void TMainForm::WriteOptions() {
@@ -143,25 +149,31 @@ void TMainForm::WriteOptions() {
   o.UndoLevels = undoLevels_;
   o.UndoMemory = undoMemory_;
   o.AfterCapture = AfterCapture;
+  o.HotKeyRegion = HotKeyRegion.toStdString();
+  o.HotRegion = Act("MenuHotRegion")->isChecked();
+  o.LastRegion = capture_->LastRegion;
   quorv::WriteStoredOptions(Ini, o);
 }
 
 bool TMainForm::HotKeySwitchedOn(int Index) const {
   return (Index == 0 && Act("MenuHotActiveWin")->isChecked()) ||
-         (Index == 1 && Act("MenuHotDesktop")->isChecked());
+         (Index == 1 && Act("MenuHotDesktop")->isChecked()) ||
+         (Index == 2 && Act("MenuHotRegion")->isChecked());
 }
 
 void TMainForm::HookHotKey1HotKey(int Index) {
   if (!HotKeySwitchedOn(Index)) return;
   if (Index == 0)
     capture_->MenuCaptActiveClick();
-  else
+  else if (Index == 1)
     capture_->MenuCaptDesktopClick();
+  else  // after the key's event: the overlay waits in an event loop of its own
+    QTimer::singleShot(0, this, [this] { Guarded([this] { capture_->MenuCaptRegionClick(); }); });
 }
 
 void TMainForm::FollowHotKeySwitch(int Index) {
   if (!hotKeysFollowSwitches_) return;
-  const QString& text = Index == 0 ? HotKeyActiveWin : HotKeyDesktop;
+  const QString& text = Index == 0 ? HotKeyActiveWin : Index == 1 ? HotKeyDesktop : HotKeyRegion;
   HookHotKey1->Apply(Index, ShortCutOf(text), HotKeySwitchedOn(Index));
 }
 
@@ -175,6 +187,12 @@ void TMainForm::MenuHotDesktopClick() {
   FollowHotKeySwitch(1);
   ShowCaptureShortCut(Act("MenuCaptDesktop"),
                       Act("MenuHotDesktop")->isChecked() ? HotKeyDesktop : QString());
+}
+
+void TMainForm::MenuHotRegionClick() {
+  FollowHotKeySwitch(2);
+  ShowCaptureShortCut(Act("MenuCaptRegion"),
+                      Act("MenuHotRegion")->isChecked() ? HotKeyRegion : QString());
 }
 
 void TMainForm::MenuTasktrayClick() {
@@ -240,6 +258,9 @@ void TMainForm::MenuPropertyClick() {
   dlg.HotDesktop->SetHotKey(ShortCutOf(HotKeyDesktop));
   dlg.HotActiveOn->setChecked(MenuHotActiveWin->isChecked());
   dlg.HotDesktopOn->setChecked(MenuHotDesktop->isChecked());
+  QAction* MenuHotRegion = Act("MenuHotRegion");
+  dlg.HotRegion->SetHotKey(ShortCutOf(HotKeyRegion));
+  dlg.HotRegionOn->setChecked(MenuHotRegion->isChecked());
   dlg.PictEditor->setText(PictEditor);
   dlg.UndoLevels->SetValue(undoLevels_);
   dlg.SetAfterCapture(AfterCapture);
@@ -247,6 +268,7 @@ void TMainForm::MenuPropertyClick() {
   if (Prompter().ShowModal(dlg) != QDialog::Accepted) return;
   HotKeyActiveWin = TextOf(dlg.HotActive->HotKey());
   HotKeyDesktop = TextOf(dlg.HotDesktop->HotKey());
+  HotKeyRegion = TextOf(dlg.HotRegion->HotKey());
   PictEditor = dlg.PictEditor->text();
   SetUndoLevels(std::clamp(dlg.UndoLevels->Value(), quorv::kUndoLevelsRange.first,
                            quorv::kUndoLevelsRange.second));
@@ -254,13 +276,17 @@ void TMainForm::MenuPropertyClick() {
   // Both are registered anew, also when they are switched off or unchanged.
   HookHotKey1->Apply(0, dlg.HotActive->HotKey(), true);
   HookHotKey1->Apply(1, dlg.HotDesktop->HotKey(), true);
+  HookHotKey1->Apply(2, dlg.HotRegion->HotKey(), true);
   MenuHotActiveWin->setChecked(dlg.HotActiveOn->isChecked());
   MenuHotDesktop->setChecked(dlg.HotDesktopOn->isChecked());
+  MenuHotRegion->setChecked(dlg.HotRegionOn->isChecked());
   FollowHotKeySwitch(0);
   FollowHotKeySwitch(1);
+  FollowHotKeySwitch(2);
   // A hotkey switched off here leaves its capture item's shortcut as it was.
   if (MenuHotActiveWin->isChecked()) ShowCaptureShortCut(Act("MenuCaptActive"), HotKeyActiveWin);
   if (MenuHotDesktop->isChecked()) ShowCaptureShortCut(Act("MenuCaptDesktop"), HotKeyDesktop);
+  if (MenuHotRegion->isChecked()) ShowCaptureShortCut(Act("MenuCaptRegion"), HotKeyRegion);
 }
 
 void TMainForm::MenuHContentsClick() {

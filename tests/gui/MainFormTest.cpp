@@ -83,9 +83,9 @@ void MainFormTest::menuCaptionsAndOrder() {
   QCOMPARE(
       Captions(FindMenu(*form, "F1")),
       QStringList({"開く(&O)...", "上書き保存(&S)", "名前をつけて保存(&A)...", "-", "終了(&X)"}));
-  QCOMPARE(
-      Captions(FindMenu(*form, "C1")),
-      QStringList({"アクティブウィンドウ(&A)", "ウィンドウを選択(&S)", "デスクトップ全体(&D)"}));
+  QCOMPARE(Captions(FindMenu(*form, "C1")),
+           QStringList({"アクティブウィンドウ(&A)", "ウィンドウを選択(&S)", "範囲を指定(&R)",
+                        "前回の範囲(&L)", "デスクトップ全体(&D)"}));
   QCOMPARE(
       Captions(FindMenu(*form, "E1")),
       QStringList({"元に戻す(&U)", "やり直し(&Y)", "-", "コピー(&C)", "形式を選択してコピー",
@@ -107,7 +107,7 @@ void MainFormTest::menuCaptionsAndOrder() {
   QCOMPARE(Captions(FindMenu(*form, "O1")),
            QStringList({"ホットキー(&K)", "タスクトレイ常駐(&T)", "設定(&P)..."}));
   QCOMPARE(Captions(FindMenu(*form, "H2")),
-           QStringList({"アクティブウィンドウ(&A)", "デスクトップ全体(&D)"}));
+           QStringList({"アクティブウィンドウ(&A)", "デスクトップ全体(&D)", "範囲を指定(&R)"}));
   QCOMPARE(
       Captions(FindMenu(*form, "Window1")),
       QStringList({"並べて表示(&T)", "重ねて表示(&C)", "整列(&A)", "-", "フォームを閉じる(&C)"}));
@@ -161,6 +161,9 @@ void MainFormTest::menuItems_data() {
       {"MenuHAbout", "", true, true, true},
       {"MenuTasktray", "", false, true, true},
       {"MenuHotActiveWin", "", false, true, true},
+      {"MenuCaptRegion", "", true, true, true},
+      {"MenuCaptLastRegion", "", false, false, true},
+      {"MenuHotRegion", "", false, true, true},
   };
   for (const Row& r : rows)
     QTest::newRow(r.name) << QString(r.shortcut) << r.picture << r.enabled << r.visible;
@@ -196,6 +199,7 @@ void MainFormTest::toolbar_data() {
       {"BtnSaveAs", "画像に名前をつけて保存する.", false, ""},
       {"BtnCaptActive", "アクティブウィンドウをキャプチャする.", true, ""},
       {"BtnCaptSelect", "ウィンドウを選択してキャプチャする.", true, ""},
+      {"BtnCaptRegion", "範囲を指定してキャプチャする.", true, ""},
       {"BtnCaptDesktop", "デスクトップ全体をキャプチャする.", true, ""},
       {"BtnCopy", "画像をコピーする.", false, ""},
       {"BtnPaste", "画像を新規ウィンドウに貼り付ける.", false, ""},
@@ -244,10 +248,11 @@ void MainFormTest::dropDownMenus() {
     order << (a->isSeparator() ? "|" : a->objectName());
   QCOMPARE(
       order.join(' '),
-      QString("BtnOpen BtnSave BtnSaveAs | BtnCaptActive BtnCaptSelect BtnCaptDesktop | "
-              "BtnCopy BtnPaste | BtnUndo BtnRedo BtnCut BtnCutSize BtnResize BtnRotate BtnReverse "
-              "BtnColDepth BtnMono BtnMozik | BtnPaint | BtnTile BtnCascade BtnArrange "
-              "BtnCloseC | BtnExit"));
+      QString(
+          "BtnOpen BtnSave BtnSaveAs | BtnCaptActive BtnCaptSelect BtnCaptRegion BtnCaptDesktop | "
+          "BtnCopy BtnPaste | BtnUndo BtnRedo BtnCut BtnCutSize BtnResize BtnRotate BtnReverse "
+          "BtnColDepth BtnMono BtnMozik | BtnPaint | BtnTile BtnCascade BtnArrange "
+          "BtnCloseC | BtnExit"));
   QVERIFY(!form->findChild<QToolBar*>("TBToolbar1")->isMovable());
   QVERIFY(!form->findChild<QToolBar*>("TBToolbar1")->isFloatable());
   QCOMPARE(Captions(FindMenu(*form, "PopupSize")),
@@ -278,6 +283,11 @@ void MainFormTest::commandTableTriggers() {
       {"MenuExit", {"終了(&X)", ""}},
       {"MenuCaptActive", {"アクティブウィンドウ(&A)", ""}},
       {"MenuCaptSelect", {"ウィンドウを選択(&S)", ""}},
+      {"MenuCaptRegion", {"範囲を指定(&R)", ""}},
+      {"MenuCaptLastRegion", {"前回の範囲(&L)", ""}},
+      {"MenuHotRegion", {"範囲を指定(&R)", ""}},
+      {"BtnCaptRegion", {"範囲を指定してキャプチャする.", ""}},
+      {"PopCaptRegion", {"範囲を指定(&R)", ""}},
       {"MenuCaptDesktop", {"デスクトップ全体(&D)", ""}},
       {"MenuUndo", {"元に戻す(&U)", "Ctrl+Z"}},
       {"MenuRedo", {"やり直し(&Y)", "Ctrl+Y; Ctrl+Shift+Z"}},

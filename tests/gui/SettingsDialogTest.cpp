@@ -118,7 +118,7 @@ void SettingsDialogTest::layout() {
   RunDialog([this](TProperties& d) {
     [&] {
       QCOMPARE(d.windowTitle(), QString("設定"));
-      QCOMPARE(d.size(), QSize(321, 355));
+      QCOMPARE(d.size(), QSize(321, 399));
       QCOMPARE(d.Label1->text(), QString("ホットキー"));
       QCOMPARE(d.Label2->text(), QString("アクテイブウィンドウ"));
       QCOMPARE(d.Label3->text(), QString("デスクトップ全体"));
@@ -151,12 +151,13 @@ void SettingsDialogTest::tabOrderAndDefaultButton() {
     [&] {
       QList<QWidget*> chain;
       QWidget* w = d.Button1;
-      for (int i = 0; i < 8; ++i, w = w->nextInFocusChain()) {
+      for (int i = 0; i < 10; ++i, w = w->nextInFocusChain()) {
         while (w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(&d)) w = w->nextInFocusChain();
         chain << w;
       }
       QCOMPARE(chain, (QList<QWidget*>{d.Button1, d.Button2, d.HotActive, d.HotDesktop,
-                                       d.HotActiveOn, d.HotDesktopOn, d.PictEditor, d.UndoLevels}));
+                                       d.HotActiveOn, d.HotDesktopOn, d.HotRegion, d.HotRegionOn,
+                                       d.PictEditor, d.UndoLevels}));
       QVERIFY(d.Button1->isDefault());
       QVERIFY(!d.Button2->isDefault());
     }();
@@ -228,8 +229,9 @@ void SettingsDialogTest::okRegistersBothHotKeysAgain() {
     return d.result();
   });
   // Unregistered and registered anew, in index order, whether on or off.
-  QCOMPARE(desktop->hotKeyCalls, (std::vector<std::string>{"ungrab 0", "grab 0 " + kCtrlF11,
-                                                           "ungrab 1", "grab 1 " + kCtrlF12}));
+  QCOMPARE(desktop->hotKeyCalls,
+           (std::vector<std::string>{"ungrab 0", "grab 0 " + kCtrlF11, "ungrab 1",
+                                     "grab 1 " + kCtrlF12, "ungrab 2", "grab 2 24699"}));
   QCOMPARE(FindAction(*form, "MenuHotActiveWin")->isChecked(), activeOn);
   QCOMPARE(FindAction(*form, "MenuHotDesktop")->isChecked(), desktopOn);
   QCOMPARE(FindAction(*form, "MenuCaptActive")->shortcut(),
@@ -408,7 +410,7 @@ void SettingsDialogTest::hotKeyNote() {
   DesktopHotKeys portal;
   TMainForm f(desk, portalHotKeys ? &portal : nullptr);
   // The hotkeys go where the desktop takes them.
-  QCOMPARE(portal.grabbed, (portalHotKeys ? std::vector<int>{0, 1} : std::vector<int>{}));
+  QCOMPARE(portal.grabbed, (portalHotKeys ? std::vector<int>{0, 1, 2} : std::vector<int>{}));
   QCOMPARE(desk.hotKeyCalls.empty(), portalHotKeys);
 
   prompter->modalAnswers.push_back([&](QDialog& dialog) {
@@ -416,7 +418,7 @@ void SettingsDialogTest::hotKeyNote() {
     [&] {
       QCOMPARE(d.HotKeyNote->isVisible(), shown);
       if (!shown) {
-        QCOMPARE(d.size(), QSize(321, 355));
+        QCOMPARE(d.size(), QSize(321, 399));
         return;
       }
       QCOMPARE(d.HotKeyNote->text(),

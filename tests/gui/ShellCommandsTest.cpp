@@ -83,9 +83,11 @@ class ShellCommandsTest : public QObject {
 
 void ShellCommandsTest::firstStartRegistersBothHotKeysButShowsNoShortCut() {
   TMainForm form(*desktop);
-  QCOMPARE(desktop->grabbed.size(), size_t(2));
+  QCOMPARE(desktop->grabbed.size(), size_t(3));
   QCOMPARE(desktop->grabbed[0], quorv::TShortCut(quorv::scCtrl | 0x7A));
   QCOMPARE(desktop->grabbed[1], quorv::TShortCut(quorv::scCtrl | 0x7B));
+  QCOMPARE(desktop->grabbed[2], quorv::TShortCut(quorv::scShift | quorv::scCtrl | 0x7B));
+  QVERIFY(!FindAction(form, "MenuHotRegion")->isChecked());
   QVERIFY(!FindAction(form, "MenuHotActiveWin")->isChecked());
   QVERIFY(!FindAction(form, "MenuHotDesktop")->isChecked());
   QVERIFY(FindAction(form, "MenuCaptActive")->shortcut().isEmpty());
@@ -121,7 +123,7 @@ void ShellCommandsTest::menuToggleShowsAndClearsTheShortCut() {
   QVERIFY(FindAction(form, "MenuCaptDesktop")->shortcut().isEmpty());
   FindAction(form, "MenuHotActiveWin")->trigger();
   QCOMPARE(FindAction(form, "MenuCaptActive")->shortcut().toString(), QString("Ctrl+F11"));
-  QCOMPARE(desktop->grabbed.size(), size_t(2));  // the switches never register anything
+  QCOMPARE(desktop->grabbed.size(), size_t(3));  // the switches never register anything
 }
 
 // The desktop's portal lists every bound hotkey and takes its keys from all other
@@ -194,7 +196,7 @@ void ShellCommandsTest::settingsFileThatIsAPipeGivesTheDefaults() {
   QDir().mkpath(QFileInfo(IniPath()).path());
   QCOMPARE(::mkfifo(QFile::encodeName(IniPath()).constData(), 0600), 0);
   TMainForm form(*desktop);
-  QCOMPARE(desktop->grabbed.size(), size_t(2));
+  QCOMPARE(desktop->grabbed.size(), size_t(3));
   QVERIFY(!FindAction(form, "MenuHotActiveWin")->isChecked());
   QVERIFY(!FindAction(form, "MenuHotDesktop")->isChecked());
 }

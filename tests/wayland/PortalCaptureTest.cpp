@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <filesystem>
 
@@ -142,6 +144,42 @@ TEST_F(SwayDesktop, DesktopCaptureHoldsThePrimaryOutputAndDeletesThePortalsFile)
   EXPECT_TRUE(WaitFor([&] { return form->isVisible() && !form->isMinimized(); }));
 }
 
+// The region overlay shows the portal's picture of every output; a drag on the primary
+// output opens exactly the dragged pixels. No window is offered: a click takes nothing.
+TEST_F(SwayDesktop, RegionOverlayShowsThePortalsPicture) {
+  WaylandWindow("quorv-red", kRed, {100, 100, 500, 400});
+  ASSERT_TRUE(Sway("focus output HEADLESS-2"));
+  ShowFrame(desktop);
+  ASSERT_TRUE(WaitFor([] { return Shows(300, 300, kRed) && Shows(520, 420, kBackground); }));
+  bool shown = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    bool up = false;
+    for (const QWindow* w : QGuiApplication::topLevelWindows())
+      up = up || (w->objectName() == "RegionOverlay" && w->property("keyboardGrabbed").toBool());
+    if (!up) return;
+    poll.stop();
+    shown = true;
+    const auto xdo = [](const QStringList& args) { QProcess::execute("xdotool", args); };
+    xdo({"mousemove", "300", "300", "click", "1"});  // over the red window: nothing taken
+    xdo({"key", "Return"});
+    // Across the window's lower right corner (its text cursor is at the other end).
+    xdo({"mousemove", "440", "350", "mousedown", "1", "mousemove", "480", "400"});
+    xdo({"mousemove", "539", "449", "mouseup", "1", "key", "Return"});
+  });
+  poll.start(20);
+  FindAction(*form, "MenuCaptRegion")->trigger();
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(form->Children().size(), 1);
+  ASSERT_EQ(Picture().Width(), 100);
+  ASSERT_EQ(Picture().Height(), 100);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) {
+      const bool red = 440 + x < 500 && 350 + y < 400;
+      ASSERT_EQ(Picture().ColorAt(x, y), Rgb(red ? kRed : kBackground)) << x << "," << y;
+    }
+}
+
 // The wlr backend has no chooser of its own (slurp is not installed): it refuses.
 TEST_F(SwayDesktop, ChooserRefusedOpensNothingAndNoPicker) {
   ShowFrame(desktop);
@@ -190,6 +228,7 @@ TEST_F(FakePortal, ChooserPicksAnArea) {
 TEST_F(FakePortal, NotRunning) {
   ShowFrame(desktop);
   ExpectRefused("MenuCaptDesktop", "xdg-desktop-portal");
+  ExpectRefused("MenuCaptRegion", "xdg-desktop-portal");
   ExpectRefused("MenuCaptActive", "xdg-desktop-portal");
 }
 
@@ -214,6 +253,7 @@ TEST_F(FakePortal, AnswerAfterTheDesktopAsked) {
 TEST_F(FakePortal, NoAnswer) {
   ShowFrame(desktop);
   ExpectRefused("MenuCaptDesktop", "3 秒待っても答えがありませんでした");
+  ExpectRefused("MenuCaptRegion", "3 秒待っても答えがありませんでした");
 }
 
 // The portal never takes the request at all.

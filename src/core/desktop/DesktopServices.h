@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "core/bitmap/Bitmap.h"
 #include "core/desktop/GrabError.h"
@@ -57,6 +58,8 @@ class DesktopServices : public HotKeyServices {
   virtual WindowId ForegroundWindow() = 0;
   // The next window below in stacking order, 0 at the bottom.
   virtual WindowId NextWindowBelow(WindowId w) = 0;
+  // The managed top-level windows, topmost first (none where they cannot be found).
+  virtual std::vector<WindowId> StackedWindows() { return {}; }
   virtual bool IsVisible(WindowId w) = 0;
   virtual bool IsMinimized(WindowId w) = 0;
   virtual bool IsMaximized(WindowId w) = 0;

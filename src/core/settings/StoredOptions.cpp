@@ -1,6 +1,7 @@
 #include "core/settings/StoredOptions.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "core/settings/ShortCutText.h"
@@ -43,6 +44,15 @@ TStoredOptions ReadStoredOptions(const TIniGT& Ini, const TWindowPlacement& curr
   after.Save = Ini.ReadBool("Option", "SaveAfterCapture", after.Save);
   after.Folder = Ini.ReadStr("Option", "AutoSaveFolder", after.Folder);
   after.Pattern = Ini.ReadStr("Option", "AutoSavePattern", after.Pattern);
+  o.HotKeyRegion = Ini.ReadStr("HotKey", "Region", o.HotKeyRegion);
+  o.HotRegion = Ini.ReadBool("Option", "HotRegion", o.HotRegion);
+  const TRect region{Ini.ReadInt("Option", "LastRegion.Left", 0),
+                     Ini.ReadInt("Option", "LastRegion.Top", 0), 0, 0};
+  const int width = Ini.ReadInt("Option", "LastRegion.Width", 0),
+            height = Ini.ReadInt("Option", "LastRegion.Height", 0);
+  // Stored numbers are any integers: a region whose far edges would not fit is none.
+  if (width > 0 && height > 0 && region.left <= INT_MAX - width && region.top <= INT_MAX - height)
+    o.LastRegion = TRect{region.left, region.top, region.left + width, region.top + height};
   return o;
 }
 
@@ -60,6 +70,14 @@ void WriteStoredOptions(TIniGT& Ini, const TStoredOptions& Options) {
   Ini.WriteBool("Option", "SaveAfterCapture", after.Save);
   Ini.WriteStr("Option", "AutoSaveFolder", after.Folder);
   Ini.WriteStr("Option", "AutoSavePattern", after.Pattern);
+  Ini.WriteStr("HotKey", "Region", Options.HotKeyRegion);
+  Ini.WriteBool("Option", "HotRegion", Options.HotRegion);
+  if (const std::optional<TRect>& r = Options.LastRegion) {
+    Ini.WriteInt("Option", "LastRegion.Left", r->left);
+    Ini.WriteInt("Option", "LastRegion.Top", r->top);
+    Ini.WriteInt("Option", "LastRegion.Width", r->Width());
+    Ini.WriteInt("Option", "LastRegion.Height", r->Height());
+  }
 }
 
 std::optional<TRect> PlacementOnScreen(const TRect& stored, const std::vector<TRect>& workAreas) {
@@ -88,6 +106,7 @@ std::optional<TRect> PlacementOnScreen(const TRect& stored, const std::vector<TR
 void RegisterStoredHotKeys(THookHotKey& HookHotKey, const TStoredOptions& Options) {
   HookHotKey.Add(0, TextToShortCut(Options.HotKeyActiveWin));
   HookHotKey.Add(1, TextToShortCut(Options.HotKeyDesktop));
+  HookHotKey.Add(2, TextToShortCut(Options.HotKeyRegion));
 }
 
 }  // namespace quorv

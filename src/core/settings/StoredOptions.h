@@ -11,6 +11,10 @@
 //             SaveAfterCapture             a capture is saved as a new file ("1" / "0")
 //             AutoSaveFolder               the folder it is saved in (empty: the pictures folder)
 //             AutoSavePattern              its file name (core/imagefiles/FileNamePattern.h)
+//   [HotKey]  Region                       shortcut text of hotkey 2 (region capture)
+//   [Option]  HotRegion                    hotkey 2 switched on ("1" / "0")
+//             LastRegion.Left, .Top,       the last region confirmed on the overlay
+//             .Width, .Height              (none while Width or Height is not above 0)
 #pragma once
 
 #include <optional>
@@ -43,6 +47,9 @@ struct TStoredOptions {
   int UndoLevels = kDefaultUndoDepth;
   int UndoMemory = int(kDefaultHistoryBytes >> 20);
   TAfterCapture AfterCapture;
+  std::string HotKeyRegion = "Shift+Ctrl+F12";
+  bool HotRegion = false;  // check mark of MenuHotRegion
+  std::optional<TRect> LastRegion;
   friend bool operator==(const TStoredOptions&, const TStoredOptions&) = default;
 };
 
@@ -66,8 +73,8 @@ void WriteStoredOptions(TIniGT& Ini, const TStoredOptions& Options);
 constexpr int kMinVisible = 100;
 std::optional<TRect> PlacementOnScreen(const TRect& stored, const std::vector<TRect>& workAreas);
 
-// Registers hotkey 0 (active window) and 1 (desktop) from the stored texts, whatever the
-// check marks say; a text that is not understood gives shortcut 0, which the desktop refuses.
+// Registers hotkey 0 (active window), 1 (desktop) and 2 (region) from the stored texts, whatever
+// the check marks say; a text that is not understood gives shortcut 0, which the desktop refuses.
 void RegisterStoredHotKeys(THookHotKey& HookHotKey, const TStoredOptions& Options);
 
 }  // namespace quorv

@@ -1,12 +1,14 @@
 #include "features/capture/CaptureCommands.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QWidget>
 #include <chrono>
 #include <thread>
 
 #include "features/capture/DesktopUnit.h"
+#include "ui/overlay/RegionOverlay.h"
 #include "ui/seams/Dialogs.h"
 #include "ui/seams/Frame.h"
 
@@ -64,4 +66,61 @@ void TCaptureCommands::MenuCaptSelectClick() {
 void TCaptureCommands::CaptureWindow(quorv::WindowId wnd) {
   if (const auto grabbed = quorv::CaptureWindowBitmap(frame_.Desktop(), wnd))
     frame_.OpenCapture(*grabbed);
+}
+
+void TCaptureCommands::HideApplication() {
+  QWidget* w = frame_.Window();
+  quorv::DesktopServices& desktop = frame_.Desktop();
+  const quorv::WindowId id = w->winId();
+  // Where the window manager's title bar lies: it stays on the screen a moment longer
+  // than the window it belongs to.
+  const quorv::TRect outer = desktop.WindowRect(id);
+  const quorv::TPoint titleBar{outer.left + outer.Width() / 2, outer.top + 1};
+  const bool shown = w->isVisible() && desktop.IsVisible(id);
+  // Hidden rather than minimised: a window manager animates minimising (a shrinking
+  // title bar drawn for a moment after the window is gone), never hiding.
+  w->hide();
+  // The frame is off the screen once the window system shows neither it nor its title
+  // bar (iconified and hidden windows are unmapped, frame and all). A window manager
+  // that keeps it mapped gets as long as the old wait.
+  QElapsedTimer waited;
+  waited.start();
+  do {
+    QApplication::processEvents();
+    desktop.Sync();
+    if (!shown || (!desktop.IsVisible(id) && desktop.WindowFromPoint(titleBar) != id)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while (waited.elapsed() < 1000);
+  QApplication::processEvents();
+}
+
+void TCaptureCommands::MenuCaptRegionClick() {
+  HideApplication();
+  std::optional<TRegionCapture> got;
+  try {
+    got = SelectRegion(frame_.Desktop());
+  } catch (...) {
+    frame_.RestoreApplication();
+    throw;
+  }
+  if (got) {
+    LastRegion = got->rect;
+    frame_.OpenCapture(got->picture);
+  }
+  frame_.RestoreApplication();
+  frame_.UpdateCommands();
+}
+
+void TCaptureCommands::MenuCaptLastRegionClick() {
+  if (!LastRegion) return;
+  HideApplication();
+  quorv::TBitmap grabbed;
+  try {
+    grabbed = frame_.Desktop().GrabScreen(*LastRegion);
+  } catch (...) {
+    frame_.RestoreApplication();
+    throw;
+  }
+  frame_.OpenCapture(grabbed);
+  frame_.RestoreApplication();
 }

@@ -29,6 +29,7 @@ W* Place(W* w, const char* name, int x, int y, int width, int height) {
 constexpr const char* kHotKeyNote =
     "このデスクトップでは、ホットキーはこのプログラムにフォーカスがあるときだけ働きます。";
 constexpr int kNoteHeight = 32;           // the room the note takes: two lines and a gap
+constexpr int kRegionRowHeight = 44;      // the region hotkey's row under the other two
 constexpr int kAfterCaptureHeight = 127;  // the room of the after-capture options
 
 // The folders and the executable files of the chooser's folder. (The file model's own
@@ -57,9 +58,10 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   f.setFamily("Tahoma");
   f.setPixelSize(11);
   setFont(f);
-  setFixedSize(321, 228 + kAfterCaptureHeight);
+  setFixedSize(321, 228 + kRegionRowHeight + kAfterCaptureHeight);
 
-  Panel1 = Place(new QFrame(this), "Panel1", 8, 8, 305, 181 + kAfterCaptureHeight);
+  Panel1 =
+      Place(new QFrame(this), "Panel1", 8, 8, 305, 181 + kRegionRowHeight + kAfterCaptureHeight);
   Panel1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   Label1 = Place(new QLabel("ホットキー", Panel1), "Label1", 8, 8, 120, 14);
   Label2 = Place(new QLabel("アクテイブウィンドウ", Panel1), "Label2", 16, 26, 130, 14);
@@ -73,30 +75,41 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   HotKeyNote = Place(new QLabel(kHotKeyNote, Panel1), "HotKeyNote", 16, 86, 273, 28);
   HotKeyNote->setWordWrap(true);
   HotKeyNote->hide();
-  Label4 = Place(new QLabel("外部画像エディタ", Panel1), "Label4", 8, 92, 120, 14);
-  PictEditor = Place(new TEllipsesEdit(Panel1), "PictEditor", 16, 108, 273, 21);
+  // The region capture's hotkey, its switch beside its field.
+  Label8 = Place(new QLabel("範囲を指定", Panel1), "Label8", 16, 92, 130, 14);
+  HotRegion = Place(new THotKeyEdit(Panel1), "HotRegion", 16, 108, 129, 21);
+  HotRegion->SetHotKey(quorv::scShift | quorv::scCtrl | 0x7B);  // Shift+Ctrl+F12
+  HotRegionOn = Place(new QCheckBox("有効", Panel1), "HotRegionOn", 160, 110, 97, 17);
+  Label4 =
+      Place(new QLabel("外部画像エディタ", Panel1), "Label4", 8, kRegionRowHeight + 92, 120, 14);
+  PictEditor = Place(new TEllipsesEdit(Panel1), "PictEditor", 16, kRegionRowHeight + 108, 273, 21);
   PictEditor->SetColor(Qt::white);
   PictEditor->SetDeactiveColor(Qt::white);
   PictEditor->OnButtonClick = [this](TEllipsesEdit&) {
     Guarded(this, [this] { PictEditorButtonClick(); });
   };
-  Label5 = Place(new QLabel("元に戻せる回数", Panel1), "Label5", 8, 136, 120, 14);
-  UndoLevels = Place(new TSpinEdit(1, 9999, Panel1), "UndoLevels", 16, 152, 73, 21);
+  Label5 =
+      Place(new QLabel("元に戻せる回数", Panel1), "Label5", 8, kRegionRowHeight + 136, 120, 14);
+  UndoLevels =
+      Place(new TSpinEdit(1, 9999, Panel1), "UndoLevels", 16, kRegionRowHeight + 152, 73, 21);
 
   CopyAfterCapture = Place(new QCheckBox("キャプチャ後にクリップボードへコピー", Panel1),
-                           "CopyAfterCapture", 8, 182, 289, 17);
-  SaveAfterCapture =
-      Place(new QCheckBox("キャプチャ後に自動保存", Panel1), "SaveAfterCapture", 8, 202, 289, 17);
-  Label6 = Place(new QLabel("保存先フォルダー", Panel1), "Label6", 16, 222, 200, 14);
-  AutoSaveFolder = Place(new TEllipsesEdit(Panel1), "AutoSaveFolder", 16, 238, 273, 21);
+                           "CopyAfterCapture", 8, kRegionRowHeight + 182, 289, 17);
+  SaveAfterCapture = Place(new QCheckBox("キャプチャ後に自動保存", Panel1), "SaveAfterCapture", 8,
+                           kRegionRowHeight + 202, 289, 17);
+  Label6 =
+      Place(new QLabel("保存先フォルダー", Panel1), "Label6", 16, kRegionRowHeight + 222, 200, 14);
+  AutoSaveFolder =
+      Place(new TEllipsesEdit(Panel1), "AutoSaveFolder", 16, kRegionRowHeight + 238, 273, 21);
   AutoSaveFolder->SetColor(Qt::white);
   AutoSaveFolder->SetDeactiveColor(Qt::white);
   AutoSaveFolder->OnButtonClick = [this](TEllipsesEdit&) {
     Guarded(this, [this] { AutoSaveFolderButtonClick(); });
   };
-  Label7 =
-      Place(new QLabel("ファイル名 (%Y%m%d_%H%M%S, 番号 %#)", Panel1), "Label7", 16, 263, 273, 14);
-  AutoSavePattern = Place(new QLineEdit(Panel1), "AutoSavePattern", 16, 279, 273, 21);
+  Label7 = Place(new QLabel("ファイル名 (%Y%m%d_%H%M%S, 番号 %#)", Panel1), "Label7", 16,
+                 kRegionRowHeight + 263, 273, 14);
+  AutoSavePattern =
+      Place(new QLineEdit(Panel1), "AutoSavePattern", 16, kRegionRowHeight + 279, 273, 21);
   AutoSavePattern->setToolTip(
       "日時: %Y 年, %m 月, %d 日, %H 時, %M 分, %S 秒。番号: %# (%3# で 3 けた)。"
       "拡張子 (.png, .jpg, .gif, .bmp) で形式が決まります。");
@@ -107,9 +120,10 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
     connect(SaveAfterCapture, &QCheckBox::toggled, w, &QWidget::setEnabled);
   }
 
-  Button2 = Place(new QPushButton("&OK", this), "Button2", 158, 196 + kAfterCaptureHeight, 75, 25);
-  Button1 =
-      Place(new QPushButton("中止(&C)", this), "Button1", 238, 196 + kAfterCaptureHeight, 75, 25);
+  Button2 = Place(new QPushButton("&OK", this), "Button2", 158,
+                  196 + kRegionRowHeight + kAfterCaptureHeight, 75, 25);
+  Button1 = Place(new QPushButton("中止(&C)", this), "Button1", 238,
+                  196 + kRegionRowHeight + kAfterCaptureHeight, 75, 25);
   connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
   Button1->setDefault(true);
@@ -120,7 +134,9 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   setTabOrder(HotActive, HotDesktop);
   setTabOrder(HotDesktop, HotActiveOn);
   setTabOrder(HotActiveOn, HotDesktopOn);
-  setTabOrder(HotDesktopOn, PictEditor);
+  setTabOrder(HotDesktopOn, HotRegion);
+  setTabOrder(HotRegion, HotRegionOn);
+  setTabOrder(HotRegionOn, PictEditor);
   setTabOrder(PictEditor, UndoLevels);
   setTabOrder(UndoLevels, CopyAfterCapture);
   setTabOrder(CopyAfterCapture, SaveAfterCapture);
@@ -168,8 +184,8 @@ void TProperties::ShowHotKeyNote() {
   if (HotKeyNote->isVisibleTo(this)) return;
   HotKeyNote->show();
   for (QWidget* below : std::initializer_list<QWidget*>{
-           Label4, PictEditor, Label5, UndoLevels, CopyAfterCapture, SaveAfterCapture, Label6,
-           AutoSaveFolder, Label7, AutoSavePattern, Button1, Button2})
+           Label8, HotRegion, HotRegionOn, Label4, PictEditor, Label5, UndoLevels, CopyAfterCapture,
+           SaveAfterCapture, Label6, AutoSaveFolder, Label7, AutoSavePattern, Button1, Button2})
     below->move(below->x(), below->y() + kNoteHeight);
   Panel1->resize(Panel1->width(), Panel1->height() + kNoteHeight);
   setFixedSize(width(), height() + kNoteHeight);

@@ -1,8 +1,8 @@
-// TProperties: the settings dialog "設定". It edits copies of the frame's two global
-// hotkeys, their on/off switches, the external image editor's path, the number of steps
-// an image window keeps to undo and what happens after a capture (copy, automatic save
-// with its folder and file-name pattern); the frame takes the values back only when the
-// dialog ends with "&OK".
+// TProperties: the settings dialog "設定". It edits copies of the frame's three global
+// hotkeys (active window, desktop, region), their on/off switches, the external image
+// editor's path, the number of steps an image window keeps to undo and what happens after
+// a capture (copy, automatic save with its folder and file-name pattern); the frame takes
+// the values back only when the dialog ends with "&OK".
 #pragma once
 
 #include <QDialog>
@@ -43,9 +43,9 @@ class TProperties : public QDialog {
   void AutoSaveFolderButtonClick();
 
   QFrame* Panel1;
-  QLabel *Label1, *Label2, *Label3, *Label4;
-  THotKeyEdit *HotActive, *HotDesktop;
-  QCheckBox *HotActiveOn, *HotDesktopOn;
+  QLabel *Label1, *Label2, *Label3, *Label4, *Label8;
+  THotKeyEdit *HotActive, *HotDesktop, *HotRegion;
+  QCheckBox *HotActiveOn, *HotDesktopOn, *HotRegionOn;
   QLabel* HotKeyNote;  // hidden unless ShowHotKeyNote
   TEllipsesEdit* PictEditor;
   QLabel* Label5;

@@ -97,6 +97,12 @@ WindowId X11Desktop::NextWindowBelow(WindowId w) {
   return 0;
 }
 
+std::vector<WindowId> X11Desktop::StackedWindows() {
+  const std::vector<unsigned long> stack =
+      d_->tree.Card32s(d_->tree.root(), d_->tree.atoms.clientListStacking);  // bottom first
+  return {stack.rbegin(), stack.rend()};
+}
+
 bool X11Desktop::IsVisible(WindowId w) {
   XWindowAttributes a;
   return w != 0 && XGetWindowAttributes(d_->tree.dpy(), w, &a) && a.map_state == IsViewable;

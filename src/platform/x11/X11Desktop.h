@@ -20,6 +20,7 @@ class X11Desktop : public DesktopServices {
   void Sync() override;
   WindowId ForegroundWindow() override;
   WindowId NextWindowBelow(WindowId w) override;
+  std::vector<WindowId> StackedWindows() override;
   bool IsVisible(WindowId w) override;
   bool IsMinimized(WindowId w) override;
   bool IsMaximized(WindowId w) override;

@@ -69,6 +69,7 @@ class FakeDesktop : public DesktopServices {
 
   std::vector<FakeWindow> windows;  // top first
   WindowId foreground = 0;
+  bool findsWindows = true;
   WindowId desktop = kDesktop;
   TRect desktopRect;
   TRect workArea;
@@ -94,6 +95,12 @@ class FakeDesktop : public DesktopServices {
     for (size_t i = 0; i + 1 < windows.size(); ++i)
       if (windows[i].id == w) return windows[i + 1].id;
     return 0;
+  }
+  bool FindsWindows() override { return findsWindows; }
+  std::vector<WindowId> StackedWindows() override {
+    std::vector<WindowId> ids;
+    for (const FakeWindow& w : windows) ids.push_back(w.id);
+    return ids;
   }
   bool IsVisible(WindowId w) override { return Win(w).visible; }
   bool IsMinimized(WindowId w) override { return Win(w).minimized; }

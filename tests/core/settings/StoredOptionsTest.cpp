@@ -48,16 +48,20 @@ TEST_F(StoredOptions, WritingStoresEveryItemInOrder) {
   o.PictEditor = "/usr/bin/gimp";
   o.UndoLevels = 200;
   o.AfterCapture = {false, true, "/home/u/写真", "shot%3#.jpg"};
+  o.HotRegion = true;
+  o.LastRegion = TRect{-1920, 40, -1620, 240};
   WriteStoredOptions(ini, o);
   EXPECT_EQ(ReadText(File()),
             "[Windows]\n"
             "Form.Flags=2\nForm.Show=3\nForm.MaxX=-4\nForm.MaxY=-4\n"
             "Form.X=100\nForm.Y=50\nForm.XSize=740\nForm.YSize=530\n"
-            "[HotKey]\nActiveWin=Ctrl+F11\nDesktop=Shift+Ctrl+D\n"
+            "[HotKey]\nActiveWin=Ctrl+F11\nDesktop=Shift+Ctrl+D\nRegion=Shift+Ctrl+F12\n"
             "[Option]\nHotActiveWin=1\nHotADesktop=0\nPictEditor=/usr/bin/gimp\n"
             "UndoLevels=200\nUndoMemory=512\n"
             "CopyAfterCapture=0\nSaveAfterCapture=1\nAutoSaveFolder=/home/u/写真\n"
-            "AutoSavePattern=shot%3#.jpg\n");
+            "AutoSavePattern=shot%3#.jpg\nHotRegion=1\n"
+            "LastRegion.Left=-1920\nLastRegion.Top=40\nLastRegion.Width=300\n"
+            "LastRegion.Height=200\n");
   EXPECT_EQ(ReadStoredOptions(ini, current), o);
 }
 
@@ -91,6 +95,17 @@ TEST_F(StoredOptions, UndoSettingsOutsideTheirRangeAreBroughtIntoIt) {
   }
 }
 
+// A stored region without a size, or one whose far edges do not fit in an int, is none.
+TEST_F(StoredOptions, UnusableLastRegionIsNone) {
+  for (const char* region : {"Width=0\nLastRegion.Height=10", "Width=10\nLastRegion.Height=-3",
+                             "Width=2147483647\nLastRegion.Height=10\nLastRegion.Left=5"}) {
+    WriteText(File(), std::string("[Option]\nLastRegion.") + region + "\n");
+    EXPECT_FALSE(ReadStoredOptions(ini, current).LastRegion) << region;
+  }
+  WriteText(File(), "[Option]\nLastRegion.Width=10\nLastRegion.Height=20\n");
+  EXPECT_EQ(ReadStoredOptions(ini, current).LastRegion, (TRect{0, 0, 10, 20}));
+}
+
 TEST_F(StoredOptions, RewritingKeepsTheFileInPlace) {
   TStoredOptions o;
   WriteStoredOptions(ini, o);
@@ -102,18 +117,20 @@ TEST_F(StoredOptions, RewritingKeepsTheFileInPlace) {
   EXPECT_EQ(ReadText(File()), expected);
 }
 
-TEST_F(StoredOptions, BothHotKeysAreRegisteredWhateverTheCheckMarks) {
+TEST_F(StoredOptions, EveryHotKeyIsRegisteredWhateverTheCheckMarks) {
   test::MiniDesktop desk;
   THookHotKey hook(desk, nullptr, nullptr);
   TStoredOptions o;  // check marks off
   RegisterStoredHotKeys(hook, o);
-  EXPECT_EQ(desk.grabbed, (std::map<int, TShortCut>{{0, scCtrl | 0x7A}, {1, scCtrl | 0x7B}}));
+  EXPECT_EQ(desk.grabbed,
+            (std::map<int, TShortCut>{
+                {0, scCtrl | 0x7A}, {1, scCtrl | 0x7B}, {2, scShift | scCtrl | 0x7B}}));
 
   test::MiniDesktop other;
   THookHotKey hook2(other, nullptr, nullptr);
   o.HotKeyActiveWin = "Ctrl+Nonsense";
   RegisterStoredHotKeys(hook2, o);
-  EXPECT_EQ(other.calls, (std::vector<std::string>{"grab 0 0", "grab 1 16507"}));
+  EXPECT_EQ(other.calls, (std::vector<std::string>{"grab 0 0", "grab 1 16507", "grab 2 24699"}));
 }
 
 // A stored rectangle is brought onto today's screens before it is applied.

@@ -1,0 +1,86 @@
+// From the region hotkey to the overlay on the screen: freezing every monitor, finding
+// the windows to offer, and showing the overlay's windows until the window system has
+// drawn them. Needs an X display with a window manager, e.g.
+//   QUORV_XVFB_SCREEN=3840x2160x24 tests/x11/run-under-xvfb.sh build/bench/quorv_bench_overlay
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <chrono>
+#include <memory>
+
+#include "core/region/RegionView.h"
+#include "platform/x11/X11Desktop.h"
+#include "ui/overlay/RegionOverlay.h"
+
+namespace {
+
+bool OverlayExposed() {
+  int shown = 0, exposed = 0;
+  for (const QWindow* w : QGuiApplication::topLevelWindows())
+    if (w->objectName() == "RegionOverlay" && w->isVisible()) {
+      ++shown;
+      exposed += w->isExposed();
+    }
+  return shown > 0 && shown == exposed;
+}
+
+void BM_HotKeyToOverlay(benchmark::State& state) {
+  quorv::X11Desktop desk;
+  using Clock = std::chrono::steady_clock;
+  // Where the time goes: freezing, making the windows, showing them until drawn.
+  double freeze = 0, make = 0, show = 0;
+  const auto ms = [](Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+  };
+  for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    const quorv::TRect bounds = desk.WindowRect(desk.DesktopWindow());
+    quorv::TBitmap picture = desk.GrabScreen(bounds);
+    const Clock::time_point t1 = Clock::now();
+    auto overlay =
+        std::make_unique<TRegionOverlay>(std::move(picture), bounds, quorv::OfferedFrames(desk));
+    const Clock::time_point t2 = Clock::now();
+    overlay->Show();
+    // A window is exposed once its first paint is done; the server has drawn it
+    // once it has taken every request.
+    while (!OverlayExposed()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    desk.Sync();
+    freeze += ms(t1 - t0);
+    make += ms(t2 - t1);
+    show += ms(Clock::now() - t2);
+    state.PauseTiming();
+    overlay.reset();
+    QCoreApplication::processEvents();
+    desk.Sync();
+    state.ResumeTiming();
+  }
+  state.counters["freeze_ms"] = benchmark::Counter(freeze, benchmark::Counter::kAvgIterations);
+  state.counters["make_ms"] = benchmark::Counter(make, benchmark::Counter::kAvgIterations);
+  state.counters["show_ms"] = benchmark::Counter(show, benchmark::Counter::kAvgIterations);
+  state.counters["pixels"] = double(desk.WindowRect(desk.DesktopWindow()).Width()) *
+                             desk.WindowRect(desk.DesktopWindow()).Height();
+}
+BENCHMARK(BM_HotKeyToOverlay)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(false);
+
+// The first step alone: the whole screen read into the frozen picture.
+void BM_FreezeScreen(benchmark::State& state) {
+  quorv::X11Desktop desk;
+  const quorv::TRect bounds = desk.WindowRect(desk.DesktopWindow());
+  for (auto _ : state) benchmark::DoNotOptimize(desk.GrabScreen(bounds));
+}
+BENCHMARK(BM_FreezeScreen)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
