@@ -6,21 +6,25 @@
 #include "core/capture/ScreenGrab.h"
 #include "core/imagefiles/ImageFiles.h"
 #include "platform/portal/PortalDesktop.h"
+#include "platform/portal/PortalScreenshot.h"
 #include "platform/x11/X11Session.h"
+#include "programs/cli/CommandLine.h"
 #include "programs/cli/Commands.h"
 
 namespace quorv::cli {
 
 namespace {
 
-constexpr double kMaxDelaySeconds = 3600;
+constexpr double kMaxSeconds = 3600;
 
-double DelayArgument(const std::string& text) {
+// A number of seconds for `option`, from `least` to an hour.
+double SecondsArgument(const std::string& option, const std::string& text, double least) {
   double seconds = -1;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-  if (ec != std::errc() || end != text.data() + text.size() || !(seconds >= 0) ||
-      seconds > kMaxDelaySeconds)
-    throw TUsageError("--delay takes a number of seconds from 0 to 3600, not '" + text + "'");
+  if (ec != std::errc() || end != text.data() + text.size() || !(seconds >= least) ||
+      seconds > kMaxSeconds)
+    throw TUsageError(option + " takes a number of seconds from " + (least > 0 ? "0.1" : "0") +
+                      " to 3600, not '" + text + "'");
   return seconds;
 }
 
@@ -34,17 +38,39 @@ WindowId WindowArgument(const std::string& text) {
   return WindowId(id);
 }
 
+// The grab of the desktop, the active window or `window` (named `windowText` on the
+// command line).
+TBitmap Grab(DesktopServices& desktop, const std::string& what, WindowId window,
+             const std::string& windowText) {
+  if (what == "window") {
+    if (!desktop.IsVisible(window))
+      throw std::runtime_error("no window " + windowText + " is shown on the display");
+    return *CaptureWindowBitmap(desktop, window);
+  }
+  TScreenGrab grab(desktop);
+  grab.SetActiveWindow(what == "active");
+  TBitmap picture = grab.Capture();
+  if (picture.Empty()) throw std::runtime_error("no active window to capture");
+  return picture;
+}
+
 }  // namespace
 
 int RunCapture(std::span<const std::string> args) {
   std::vector<std::string> rest(args.begin(), args.end());
   double delay = 0;
-  for (size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] != "--delay") continue;
-    if (i + 1 >= rest.size()) throw TUsageError("--delay takes a number of seconds");
-    delay = DelayArgument(rest[i + 1]);
+  double timeout = std::chrono::duration<double>(kPortalAnswerTimeout).count();
+  for (size_t i = 0; i < rest.size();) {
+    if (rest[i] != "--delay" && rest[i] != "--timeout") {
+      ++i;
+      continue;
+    }
+    if (i + 1 >= rest.size()) throw TUsageError(rest[i] + " takes a number of seconds");
+    if (rest[i] == "--delay")
+      delay = SecondsArgument(rest[i], rest[i + 1], 0);
+    else
+      timeout = SecondsArgument(rest[i], rest[i + 1], 0.1);
     rest.erase(rest.begin() + long(i), rest.begin() + long(i) + 2);
-    break;
   }
   if (rest.empty()) throw TUsageError("capture takes desktop, active or window ID, and OUT");
   const std::string what = rest[0];
@@ -57,25 +83,25 @@ int RunCapture(std::span<const std::string> args) {
                              "\": unknown extension; images are saved as " + kSupportedExtensions);
   const WindowId window = what == "window" ? WindowArgument(rest[1]) : 0;
 
-  X11Session session(SessionDesktop);
+  const auto answerTimeout =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(timeout));
+  X11Session session([answerTimeout] { return SessionDesktop(answerTimeout); });
   DesktopServices& desktop = session.Desktop();
   if (what == "window" && !desktop.FindsWindows())
     throw std::runtime_error(
         "Wayland のデスクトップでは、ウィンドウを ID で取り込めません。capture active で"
         "デスクトップの選択画面から選んでください。");
   if (delay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(delay));
-  TBitmap picture;
-  if (what == "window") {
-    if (!desktop.IsVisible(window))
-      throw std::runtime_error("no window " + rest[1] + " is shown on the display");
-    picture = *CaptureWindowBitmap(desktop, window);
-  } else {
-    TScreenGrab grab(desktop);
-    grab.SetActiveWindow(what == "active");
-    picture = grab.Capture();
-    if (picture.Empty()) throw std::runtime_error("no active window to capture");
+  try {
+    SaveImageFile(Grab(desktop, what, window, rest[1]), out);
+  } catch (const std::exception& e) {
+    // Said at once; the process then stays until the portal's answer to a request that
+    // was given up on has come or can no longer come, so that the picture such an answer
+    // leaves is deleted.
+    ReportFailure(e.what());
+    AwaitLateAnswers();
+    return 1;
   }
-  SaveImageFile(picture, out);
   return 0;
 }
 

@@ -31,10 +31,11 @@ int RunCapture(std::span<const std::string> args);
 int RunCaptureProgram(std::span<const std::string> args);
 
 inline constexpr char kCaptureUsage[] =
-    "capture desktop|active|window ID [--delay SECONDS] OUT\n"
+    "capture desktop|active|window ID [--delay SECONDS] [--timeout SECONDS] OUT\n"
     "    grab the primary display, the active window or the window ID (decimal or 0x…)\n"
     "    of the X display after SECONDS, as the program's captures do, and write OUT;\n"
-    "    on Wayland through the desktop's screenshot portal (active: the desktop's chooser)";
+    "    on Wayland through the desktop's screenshot portal (active: the desktop's chooser),\n"
+    "    whose answer is waited for up to --timeout SECONDS (120 by default)";
 // The capture program's file name, found beside quorvmini-cli or, installed, in
 // ../lib/quorvmini/ beside the picker's hook library.
 inline constexpr char kCaptureProgram[] = "quorvmini-capture";
