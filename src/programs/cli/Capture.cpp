@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "core/capture/ScreenGrab.h"
+#include "core/desktop/Session.h"
 #include "core/imagefiles/ImageFiles.h"
 #include "platform/portal/PortalDesktop.h"
 #include "platform/portal/PortalScreenshot.h"
@@ -85,7 +86,11 @@ int RunCapture(std::span<const std::string> args) {
 
   const auto answerTimeout =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(timeout));
-  X11Session session([answerTimeout] { return SessionDesktop(answerTimeout); });
+  // On Wayland the screen comes through the portal, on Qt's event loop; on X11 nothing but
+  // the display is needed.
+  X11Session session(CurrentSessionKind() == TSessionKind::Wayland
+                         ? [answerTimeout] { return SessionDesktop(answerTimeout); }
+                         : std::function<std::unique_ptr<X11Desktop>()>());
   DesktopServices& desktop = session.Desktop();
   if (what == "window" && !desktop.FindsWindows())
     throw std::runtime_error(
