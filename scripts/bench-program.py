@@ -102,10 +102,13 @@ def close_image_window():
     """Clicks the toolbar's 現在のウィンドウを閉じる and answers the save question いいえ."""
     frame = frame_id()
     run("xdotool", "windowactivate", "--sync", frame)
+    drain()
     run("xdotool", "mousemove", "--window", frame, "576", "33", "click", "1")
-    time.sleep(0.6)
+    if wait_mapped(10) is None:
+        sys.exit("bench-program: no save question after closing the image window")
+    time.sleep(0.2)
     run("xdotool", "key", "n")
-    time.sleep(0.3)
+    time.sleep(0.2)
 
 
 def start(config):
