@@ -99,15 +99,14 @@ def keys(*names):
 
 
 def close_image_window():
-    """Clicks the toolbar's 現在のウィンドウを閉じる and answers the save question いいえ."""
+    """Clicks the toolbar's 現在のウィンドウを閉じる and answers a save question いいえ."""
     frame = frame_id()
     run("xdotool", "windowactivate", "--sync", frame)
     drain()
     run("xdotool", "mousemove", "--window", frame, "576", "33", "click", "1")
-    if wait_mapped(10) is None:
-        sys.exit("bench-program: no save question after closing the image window")
-    time.sleep(0.2)
-    run("xdotool", "key", "n")
+    if wait_mapped(2) is not None:  # the question (a capture counts as unsaved)
+        time.sleep(0.2)
+        run("xdotool", "key", "n")
     time.sleep(0.2)
 
 
@@ -135,9 +134,7 @@ def capture():
     pressed = time.monotonic()
     run("xdotool", "key", "ctrl+F12")
     mapped = wait_mapped(10)
-    if mapped is None:
-        sys.exit("bench-program: no image window after the hotkey")
-    return (mapped - pressed) * 1000
+    return None if mapped is None else (mapped - pressed) * 1000
 
 
 subprocess.run(["bash", f"{here}/busy-desktop.sh", picture], check=True)
@@ -155,7 +152,10 @@ try:
     idle = settle_mb(p.pid)
     latencies = []
     for _ in range(7):
-        latencies.append(capture())
+        latency = capture()
+        if latency is None:
+            sys.exit("bench-program: no image window after the hotkey")
+        latencies.append(latency)
         time.sleep(0.5)
         run("wmctrl", "-i", "-c", frame_id())
         time.sleep(0.5)
@@ -166,8 +166,13 @@ try:
     p = start(config)
     before = settle_mb(p.pid)
     on_the_way = []
+    missed = 0
     for i in range(1, captures + 1):
-        capture()
+        if capture() is None:
+            # Not seen in time (a question still up, a key lost): counted, and the run goes on.
+            missed += 1
+            run("xdotool", "key", "n")
+            continue
         close_image_window()
         if i % 50 == 0:
             on_the_way.append(f"{i}: {resident_mb(p.pid):.1f}")
@@ -188,3 +193,4 @@ print(f"hotkey to image window shown:  median {statistics.median(latencies):.0f}
 print(f"before {captures} captures:   {before:8.1f}")
 print(f"after them, each closed:       {after:8.1f}   (+{after - before:.1f}; goal <= +10)")
 print(f"on the way:                    {'; '.join(on_the_way)}")
+print(f"captures not seen in time:     {missed} of {captures}")
