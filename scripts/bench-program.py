@@ -153,8 +153,9 @@ try:
     latencies = []
     for _ in range(7):
         latency = capture()
-        if latency is not None:
-            latencies.append(latency)
+        if latency is None:
+            continue
+        latencies.append(latency)
         time.sleep(0.5)
         run("wmctrl", "-i", "-c", frame_id())
         time.sleep(0.5)
