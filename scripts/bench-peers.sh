@@ -6,16 +6,20 @@
 #   1. in process: bench/quorv_bench (Google Benchmark) against Pillow in one Python process,
 #      both as CPU time of the one thread doing the work (steady on a shared machine);
 #   2. whole commands: quorvmini-cli against ImageMagick `convert`, `vips` and a Pillow script;
-#   3. the same commands' peak resident memory and page faults (from GNU time, same runs).
+#   3. the same commands' peak resident memory and page faults (from GNU time, same runs);
+#   4. a desktop capture to PNG on a 3840x2160 virtual display showing a busy desktop:
+#      `quorvmini-cli capture desktop` against scrot, maim and `import -window root`
+#      (scripts/bench-capture.sh: wall and CPU time, file size).
 # The tables are driven by the row lists below; add a row to time another operation.
 # Usage: scripts/bench-peers.sh [runs]   (default 5 runs per figure)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 runs=${1:-5}
 
 # Peers come from Debian packages.
 missing=()
-for p in imagemagick libvips-tools python3-pil time; do
+for p in imagemagick libvips-tools python3-pil time scrot maim xvfb openbox xterm xdotool; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -171,3 +175,8 @@ echo "Whole commands: peak resident memory (MiB) and page faults, median of $run
 printf '%-18s%15s%15s%15s%15s\n' "" ours convert vips Pillow
 printf '%-18s%7s%8s%7s%8s%7s%8s%7s%8s\n' operation MiB faults MiB faults MiB faults MiB faults
 printf '%s\n' "${memory[@]}"
+
+# ---- 4. Capture to a file ------------------------------------------------------------
+cd "$root"
+QUORV_XVFB_SCREEN=3840x2160x24 tests/x11/run-under-xvfb.sh \
+  bash scripts/bench-capture.sh "$cli" "$work/busy.bmp" "$runs"

@@ -1,5 +1,7 @@
 #include "shell/MainUnit.h"
 
+#include <malloc.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/bitmap/SparePixelMemory.h"
 #include "core/desktop/Session.h"
 #include "features/capture/CaptureCommands.h"
 #include "features/documents/DocumentCommands.h"
@@ -198,6 +201,14 @@ TChildForm* TMainForm::AddChildForm(const quorv::TBitmap& bmp, const QString& ca
   connect(child, &TChildForm::saveAsNeeded, this,
           [this](TChildForm* w) { ::Guarded(w, [this, w] { files_->MenuSaveAsClick(w); }); });
   child->InTrayResidence = [this] { return TrayIcon; };
+  // A closed window's picture and undo copy go back to the system, not into memory kept
+  // for a next picture that may never come: the program may now rest in the tray.
+  connect(child, &QObject::destroyed, this, [] {
+    QTimer::singleShot(0, [] {
+      quorv::ReleaseSparePixelMemory();
+      malloc_trim(0);
+    });
+  });
   child->setWindowTitle(caption);
   child->Image1->SetBitmap(bmp);
   child->FitImageToBitmap();

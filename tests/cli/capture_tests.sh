@@ -31,6 +31,13 @@ status() {
   fi
 }
 
+# Every pixel of the screen, which is read in bands of rows: the desktop shows a picture.
+convert -size 1280x800 plasma:fractal -depth 8 "$tmp/pattern.png"
+display -window root "$tmp/pattern.png" # (exits with 1 after setting the background)
+status 0 desktop "$tmp/pattern-grab.png"
+differ=$(compare -metric AE "$tmp/pattern.png" "$tmp/pattern-grab.png" null: 2>&1)
+[ "$differ" = 0 ] || fail "desktop grab differs from the picture shown in $differ pixels"
+
 xsetroot -solid '#3366cc'
 
 # The whole primary display, in its own colours, as PNG and as BMP.
@@ -65,6 +72,8 @@ status 1 desktop "$tmp/desk.tiff"
 status 2 window nonsense "$tmp/x.png"
 status 2 desktop --delay -1 "$tmp/x.png"
 status 2 desktop --delay soon "$tmp/x.png"
+status 2 desktop --timeout 0 "$tmp/x.png"
+status 2 desktop --timeout "$tmp/x.png"
 status 2 screen "$tmp/x.png"
 status 2 desktop
 (unset DISPLAY; status 1 desktop "$tmp/nodisplay.png"; exit $failures) || failures=$((failures + 1))

@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "core/bitmap/SparePixelMemory.h"
+
 namespace quorv {
 
 int BitsPerPixel(TPixelFormat pf) {
@@ -73,6 +75,13 @@ class TSpareMapping {
     lock.unlock();
     if (old) munmap(old, oldMapped);
   }
+  void Drop() {
+    std::unique_lock lock(mutex_);
+    uint8_t* old = std::exchange(data_, nullptr);
+    const size_t oldMapped = std::exchange(mapped_, 0);
+    lock.unlock();
+    if (old) munmap(old, oldMapped);
+  }
 
  private:
   std::mutex mutex_;
@@ -119,6 +128,8 @@ TPixelBuffer& TPixelBuffer::operator=(TPixelBuffer&& other) noexcept {
 }
 
 TPixelBuffer::~TPixelBuffer() { Release(); }
+
+void ReleaseSparePixelMemory() noexcept { Spare().Drop(); }
 
 void TPixelBuffer::Release() noexcept {
   if (mapped_ != 0)

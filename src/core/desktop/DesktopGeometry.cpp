@@ -20,14 +20,18 @@ TBitmap BlackGrabBitmap(const TRect& r) {
   return b;
 }
 
-TBitmap GrabFromBgrx(const TRect& r, const TRect& on, const uint8_t* rows, size_t bytesPerLine) {
-  // A grab wholly on the screen has every byte written below: no fill first.
-  TBitmap out = on == r ? TBitmap::Uninitialized(r.Width(), r.Height(), TPixelFormat::pfDevice)
-                        : BlackGrabBitmap(r);
-  const int dx = on.left - r.left, dy = on.top - r.top, w = on.Width();
-  for (int y = 0; y < on.Height(); ++y) {
+TBitmap GrabBitmap(const TRect& r, const TRect& on) {
+  return on == r && !IsRectEmpty(r)
+             ? TBitmap::Uninitialized(r.Width(), r.Height(), TPixelFormat::pfDevice)
+             : BlackGrabBitmap(r);
+}
+
+void PutBgrx(TBitmap& grab, const TRect& r, const TRect& part, const uint8_t* rows,
+             size_t bytesPerLine) {
+  const int dx = part.left - r.left, dy = part.top - r.top, w = part.Width();
+  for (int y = 0; y < part.Height(); ++y) {
     const uint8_t* in = rows + size_t(y) * bytesPerLine;
-    uint8_t* o = out.ScanLine(dy + y) + size_t(dx) * 4;
+    uint8_t* o = grab.ScanLine(dy + y) + size_t(dx) * 4;
     // Copied and masked in one pass, four bytes at a time (the compiler's vectors).
     for (int x = 0; x < w; ++x) {
       uint32_t v;
@@ -36,6 +40,11 @@ TBitmap GrabFromBgrx(const TRect& r, const TRect& on, const uint8_t* rows, size_
       std::memcpy(o + size_t(x) * 4, &v, 4);
     }
   }
+}
+
+TBitmap GrabFromBgrx(const TRect& r, const TRect& on, const uint8_t* rows, size_t bytesPerLine) {
+  TBitmap out = GrabBitmap(r, on);
+  PutBgrx(out, r, on, rows, bytesPerLine);
   return out;
 }
 

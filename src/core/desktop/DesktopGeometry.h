@@ -18,9 +18,16 @@ TRect IntersectRect(const TRect& a, const TRect& b);
 // (0 x 0 for an empty r), black in every byte, into which the implementation
 // copies the part of r that lies on the screen.
 TBitmap BlackGrabBitmap(const TRect& r);
-// A grab of r from the server's picture of `on`, the part of r on the screen
-// (screen coordinates): `rows` holds on's pixels as 32-bit B, G, R, spare values,
-// bytesPerLine apart. The spare bytes become 0; the rest of r is black.
+// The bitmap for a grab of r of which `on` lies on the screen: as BlackGrabBitmap, but
+// left uninitialised where the grab fills every byte (on equals r).
+TBitmap GrabBitmap(const TRect& r, const TRect& on);
+// Puts the server's picture of `part` (screen coordinates, within r) into `grab`, the grab
+// of r: `rows` holds part's pixels as 32-bit B, G, R, spare values, bytesPerLine apart.
+// The spare bytes become 0.
+void PutBgrx(TBitmap& grab, const TRect& r, const TRect& part, const uint8_t* rows,
+             size_t bytesPerLine);
+// A grab of r from the server's picture of `on`, the part of r on the screen: GrabBitmap
+// with PutBgrx of `on`, so the rest of r is black.
 TBitmap GrabFromBgrx(const TRect& r, const TRect& on, const uint8_t* rows, size_t bytesPerLine);
 
 // One monitor (a part of the screen shown on one display), in screen coordinates.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "core/imagefiles/AtomicFile.h"
@@ -121,9 +122,16 @@ TFileState ReadSettingsFile(const fs::path& path, std::string& text) {
   if (fd < 0) return TFileState::Missing;
   TFileState state = TFileState::Refused;
   if (::fstat(fd, &st) == 0 && IsSettingsFile(st)) {
-    text.resize(size_t(kMaxFileSize) + 1);
+    // Room for the file as large as it is now and one byte more, which shows its end; grown
+    // while it grows, up to one byte past the limit.
+    const size_t limit = size_t(kMaxFileSize) + 1;
+    text.resize(std::min(limit, size_t(st.st_size) + 1));
     size_t done = 0;
-    for (ssize_t n = 1; n != 0 && done < text.size();) {
+    for (ssize_t n = 1; n != 0;) {
+      if (done == text.size()) {
+        if (done == limit) break;
+        text.resize(std::min(limit, done * 2));
+      }
       n = ::read(fd, text.data() + done, text.size() - done);
       if (n < 0 && errno != EINTR) break;
       if (n > 0) done += size_t(n);

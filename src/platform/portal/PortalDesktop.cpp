@@ -38,8 +38,9 @@ TBitmap PortalDesktop::GrabChosen() {
   return AsDeviceBitmap(PortalScreenshot(true, timeout_, answerTimeout_));
 }
 
-std::unique_ptr<X11Desktop> SessionDesktop() {
-  if (CurrentSessionKind() == TSessionKind::Wayland) return std::make_unique<PortalDesktop>();
+std::unique_ptr<X11Desktop> SessionDesktop(std::chrono::milliseconds answerTimeout) {
+  if (CurrentSessionKind() == TSessionKind::Wayland)
+    return std::make_unique<PortalDesktop>(kPortalCallTimeout, answerTimeout);
   return std::make_unique<X11Desktop>();
 }
 

@@ -11,13 +11,17 @@
 
 namespace quorv {
 
+// How long the portal may take by default to take a screenshot request, and then to answer it.
+inline constexpr std::chrono::milliseconds kPortalCallTimeout = std::chrono::seconds(5);
+inline constexpr std::chrono::milliseconds kPortalAnswerTimeout = std::chrono::minutes(2);
+
 class PortalDesktop final : public X11Desktop {
  public:
   // `timeout`: how long the portal may take to take a request; `answerTimeout`: how long
   // its answer may then take, as the desktop may first ask the user (for leave to take
   // screenshots, or to choose) and the user takes time to answer.
-  explicit PortalDesktop(std::chrono::milliseconds timeout = std::chrono::seconds(5),
-                         std::chrono::milliseconds answerTimeout = std::chrono::minutes(2));
+  explicit PortalDesktop(std::chrono::milliseconds timeout = kPortalCallTimeout,
+                         std::chrono::milliseconds answerTimeout = kPortalAnswerTimeout);
 
   // A shot of the whole desktop, cut to r. The shot covers every output, laid out as
   // Xwayland lays out its screen (which is how DesktopRect, Xwayland's primary output,
@@ -33,7 +37,9 @@ class PortalDesktop final : public X11Desktop {
 };
 
 // The desktop services for this session: PortalDesktop in a Wayland session, X11Desktop
-// otherwise. Needs the running QGuiApplication on the xcb platform.
-std::unique_ptr<X11Desktop> SessionDesktop();
+// otherwise. Needs the running QGuiApplication on the xcb platform. `answerTimeout` is the
+// portal's (PortalDesktop).
+std::unique_ptr<X11Desktop> SessionDesktop(
+    std::chrono::milliseconds answerTimeout = kPortalAnswerTimeout);
 
 }  // namespace quorv

@@ -64,6 +64,10 @@ std::vector<std::filesystem::path> TempFolders() {
 // How long an answer to a request we gave up on is still waited for.
 constexpr std::chrono::minutes kLateAnswerWait{1};
 
+// The sweepers alive, and the loop of AwaitLateAnswers while it runs.
+int sweepers = 0;
+QEventLoop* awaitingSweepers = nullptr;
+
 // Listens on for the answer to a request that was given up, and deletes the picture a late
 // answer leaves, as far as the rule for the portal's temporary files allows. It deletes
 // itself after the answer or after kLateAnswerWait.
@@ -72,6 +76,7 @@ class LateAnswerSweeper : public QObject {
  public:
   LateAnswerSweeper(const QDBusConnection& bus, const QStringList& paths, std::time_t requestStart)
       : bus_(bus), paths_(paths), requestStart_(requestStart) {
+    ++sweepers;
     for (const QString& path : paths_)
       bus_.connect(kPortalService, path, kRequestInterface, "Response", this, Slot());
     QTimer::singleShot(kLateAnswerWait, this, &QObject::deleteLater);
@@ -79,6 +84,7 @@ class LateAnswerSweeper : public QObject {
   ~LateAnswerSweeper() override {
     for (const QString& path : paths_)
       bus_.disconnect(kPortalService, path, kRequestInterface, "Response", this, Slot());
+    if (--sweepers == 0 && awaitingSweepers) awaitingSweepers->quit();
   }
 
  public slots:
@@ -214,6 +220,14 @@ TBitmap PortalScreenshot(bool interactive, std::chrono::milliseconds callTimeout
                                            FindsProgram("slurp", path ? path : "")));
   }
   return ReadShot(ShotFileOf(*catcher.code, catcher.uri), requestStart);
+}
+
+void AwaitLateAnswers() {
+  if (sweepers == 0 || awaitingSweepers) return;
+  QEventLoop loop;
+  awaitingSweepers = &loop;
+  loop.exec();
+  awaitingSweepers = nullptr;
 }
 
 }  // namespace quorv

@@ -19,4 +19,10 @@ namespace quorv {
 TBitmap PortalScreenshot(bool interactive, std::chrono::milliseconds callTimeout,
                          std::chrono::milliseconds answerTimeout);
 
+// A request that was not answered in time is closed, but its answer may still come and leave
+// a picture of the screen in a temporary file: for a while the event loop listens for it and
+// deletes that file. A program about to end runs this first: it runs the event loop until no
+// such answer can come any more (at most a minute), and returns at once when none is awaited.
+void AwaitLateAnswers();
+
 }  // namespace quorv

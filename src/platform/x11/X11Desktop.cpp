@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -21,7 +22,7 @@ using x11::kNoWindow;
 
 struct X11Desktop::Impl : QAbstractNativeEventFilter {
   Impl(X11Desktop& owner, Display* dpy, xcb_connection_t* conn)
-      : desktop(owner), tree(dpy), grabber(tree), inverter(tree, grabber), hotKeys(tree, conn) {}
+      : desktop(owner), tree(dpy), grabber(tree), hotKeys(tree, conn) {}
 
   // Hotkey presses arrive as key events on the root; they are reported after the
   // event has been handled, from the event loop.
@@ -44,7 +45,8 @@ struct X11Desktop::Impl : QAbstractNativeEventFilter {
   X11Desktop& desktop;
   x11::WindowTree tree;
   x11::ScreenGrabber grabber;
-  x11::Inverter inverter;
+  // Made at once where the program's picker may use it, else at its first use.
+  std::optional<x11::Inverter> inverter;
   x11::HotKeys hotKeys;
 
   ~Impl() override {
@@ -71,8 +73,11 @@ auto* X11App() {
 
 X11Desktop::X11Desktop()
     : d_(std::make_unique<Impl>(*this, X11App()->display(), X11App()->connection())) {
+  d_->inverter.emplace(d_->tree, d_->grabber);
   QCoreApplication::instance()->installNativeEventFilter(d_.get());
 }
+
+X11Desktop::X11Desktop(_XDisplay* display) : d_(std::make_unique<Impl>(*this, display, nullptr)) {}
 
 X11Desktop::~X11Desktop() {
   if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(d_.get());
@@ -240,9 +245,14 @@ void X11Desktop::SetTopmost(WindowId w, bool on) {
                       long(d_->tree.atoms.stateAbove), 0, 2);
 }
 
-void X11Desktop::InvertRect(const TRect& r) { d_->inverter.Invert(r); }
+void X11Desktop::InvertRect(const TRect& r) {
+  if (!d_->inverter) d_->inverter.emplace(d_->tree, d_->grabber);
+  d_->inverter->Invert(r);
+}
 
-bool X11Desktop::GrabHotKey(int id, TShortCut key) { return d_->hotKeys.Grab(id, key); }
+bool X11Desktop::GrabHotKey(int id, TShortCut key) {
+  return d_->hotKeys.CanGrab() && d_->hotKeys.Grab(id, key);
+}
 
 bool X11Desktop::UngrabHotKey(int id) { return d_->hotKeys.Ungrab(id); }
 

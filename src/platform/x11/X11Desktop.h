@@ -7,12 +7,17 @@
 
 #include "core/desktop/DesktopServices.h"
 
+struct _XDisplay;
+
 namespace quorv {
 
 class X11Desktop : public DesktopServices {
  public:
   // Throws std::runtime_error when the application does not run on X11.
   X11Desktop();
+  // On a display connection of the caller's, which outlives it, without Qt: for a program
+  // that only reads the screen and its windows (no hotkey presses are reported).
+  explicit X11Desktop(_XDisplay* display);
   ~X11Desktop() override;
   X11Desktop(const X11Desktop&) = delete;
   X11Desktop& operator=(const X11Desktop&) = delete;

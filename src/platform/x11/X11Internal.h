@@ -177,7 +177,10 @@ class Inverter {
 // lock modifiers.
 class HotKeys {
  public:
+  // `conn`: the xcb connection whose events are read for the presses; null where none are
+  // (nothing is then grabbed).
   HotKeys(const WindowTree& tree, xcb_connection_t* conn) : tree_(tree), conn_(conn) {}
+  bool CanGrab() const { return conn_ != nullptr; }
   ~HotKeys();
   HotKeys(const HotKeys&) = delete;
   HotKeys& operator=(const HotKeys&) = delete;

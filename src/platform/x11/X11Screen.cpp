@@ -27,25 +27,27 @@ bool IsBgrx(const XImage* img) {
          img->green_mask == 0xFF00 && img->blue_mask == 0xFF;
 }
 
-// The grab of r from the server's picture of its part `on`, as B, G, R, 0.
-TBitmap FromImage(XImage* img, const TRect& r, const TRect& on) {
+// Puts the server's picture of `part` into the grab `out` of r, as B, G, R, 0.
+void PutImage(TBitmap& out, const TRect& r, const TRect& part, XImage* img) {
   if (IsBgrx(img))
-    return GrabFromBgrx(r, on, reinterpret_cast<const uint8_t*>(img->data),
-                        size_t(img->bytes_per_line));
-  TBitmap dst = BlackGrabBitmap(r);
-  const int dx = on.left - r.left, dy = on.top - r.top;
+    return PutBgrx(out, r, part, reinterpret_cast<const uint8_t*>(img->data),
+                   size_t(img->bytes_per_line));
+  const int dx = part.left - r.left, dy = part.top - r.top;
   for (int y = 0; y < img->height; ++y) {
-    uint8_t* out = dst.ScanLine(dy + y) + size_t(dx) * 4;
+    uint8_t* o = out.ScanLine(dy + y) + size_t(dx) * 4;
     for (int x = 0; x < img->width; ++x) {
       const unsigned long p = XGetPixel(img, x, y);
-      out[x * 4] = Channel(p, img->blue_mask);
-      out[x * 4 + 1] = Channel(p, img->green_mask);
-      out[x * 4 + 2] = Channel(p, img->red_mask);
-      out[x * 4 + 3] = 0;
+      o[x * 4] = Channel(p, img->blue_mask);
+      o[x * 4 + 1] = Channel(p, img->green_mask);
+      o[x * 4 + 2] = Channel(p, img->red_mask);
+      o[x * 4 + 3] = 0;
     }
   }
-  return dst;
 }
+
+// The rows of the screen read through shared memory at a time: a band small enough to stay
+// in the processor's cache while it is copied, and to keep little memory between grabs.
+constexpr size_t kBandBytes = size_t(2) << 20;
 
 // Records the first X error of the requests made while it lives, in place of the
 // installed handler (Qt's, which drops them). One at a time: X is used from one thread.
@@ -185,15 +187,22 @@ XImage* ScreenGrabber::ShmImage(const TRect& on) {
 TBitmap ScreenGrabber::Grab(const TRect& r) {
   const TRect on = IntersectRect(r, tree_.RootRect());
   if (IsRectEmpty(on)) return BlackGrabBitmap(r);
+  TBitmap out = GrabBitmap(r, on);
   {
     // A server that cannot share memory with us refuses it with an error of its own.
     const ErrorTrap shmTrap(tree_.dpy());
-    if (XImage* img = ShmImage(on)) {
-      TBitmap out = FromImage(img, r, on);
-      img->data = nullptr;  // the segment is kept for the next grab
+    const int band = int(std::max<size_t>(1, kBandBytes / (size_t(on.Width()) * 4)));
+    bool whole = true;
+    for (int top = on.top; top < on.bottom && whole; top += band) {
+      const TRect part{on.left, top, on.right, std::min(top + band, on.bottom)};
+      XImage* img = ShmImage(part);
+      whole = img != nullptr;
+      if (!img) break;
+      PutImage(out, r, part, img);
+      img->data = nullptr;  // the segment is kept for the next band and grab
       XDestroyImage(img);
-      return out;
     }
+    if (whole) return out;
   }
   // A server may refuse to give out the root's pixels (Xwayland refuses them with
   // BadMatch): that is reported, never returned as a black picture.
@@ -201,7 +210,7 @@ TBitmap ScreenGrabber::Grab(const TRect& r) {
   XImage* img = XGetImage(tree_.dpy(), tree_.root(), on.left, on.top, unsigned(on.Width()),
                           unsigned(on.Height()), AllPlanes, ZPixmap);
   if (!img) ThrowUnreadable(trap.Error());
-  TBitmap out = FromImage(img, r, on);
+  PutImage(out, r, on, img);
   XDestroyImage(img);
   return out;
 }

@@ -1,5 +1,5 @@
-// The desktop services for a program without windows of its own (the command line):
-// a GUI application object on the X11 display, without widgets, and X11Desktop on it.
+// The desktop services for a program without windows of its own (the command line's
+// capture program).
 #pragma once
 
 #include <functional>
@@ -8,6 +8,7 @@
 #include "core/desktop/DesktopServices.h"
 
 class QGuiApplication;
+struct _XDisplay;
 
 namespace quorv {
 
@@ -16,7 +17,10 @@ class X11Desktop;
 class X11Session {
  public:
   // Connects to the display named by DISPLAY; std::runtime_error when there is none.
-  // `makeDesktop` makes the desktop services on the display (X11Desktop by default).
+  // Without `makeDesktop`: X11Desktop on a connection of its own, with no Qt at all (on
+  // an X11 session, where nothing else is needed, so a capture starts and ends at once).
+  // With it: a GUI application object on the display (xcb platform, without widgets), and
+  // the desktop services `makeDesktop` makes there.
   explicit X11Session(std::function<std::unique_ptr<X11Desktop>()> makeDesktop = {});
   ~X11Session();
   X11Session(const X11Session&) = delete;
@@ -26,6 +30,7 @@ class X11Session {
 
  private:
   std::unique_ptr<QGuiApplication> app_;
+  _XDisplay* display_ = nullptr;
   std::unique_ptr<X11Desktop> desktop_;
 };
 

@@ -7,24 +7,30 @@
 
 #include "core/capture/ScreenGrab.h"
 #include "core/desktop/DesktopGeometry.h"
+#include "core/desktop/Session.h"
 #include "core/imagefiles/ImageFiles.h"
 #include "platform/portal/PortalDesktop.h"
+#include "platform/portal/PortalScreenshot.h"
 #include "platform/x11/X11Session.h"
 #include "programs/cli/ClipboardServer.h"
+#include "programs/cli/CommandLine.h"
 #include "programs/cli/Commands.h"
+#include "ui/overlay/RegionOverlay.h"
 
 namespace quorv::cli {
 
 namespace {
 
-constexpr double kMaxDelaySeconds = 3600;
+constexpr double kMaxSeconds = 3600;
 
-double DelayArgument(const std::string& text) {
+// A number of seconds for `option`, from `least` to an hour.
+double SecondsArgument(const std::string& option, const std::string& text, double least) {
   double seconds = -1;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-  if (ec != std::errc() || end != text.data() + text.size() || !(seconds >= 0) ||
-      seconds > kMaxDelaySeconds)
-    throw TUsageError("--delay takes a number of seconds from 0 to 3600, not '" + text + "'");
+  if (ec != std::errc() || end != text.data() + text.size() || !(seconds >= least) ||
+      seconds > kMaxSeconds)
+    throw TUsageError(option + " takes a number of seconds from " + (least > 0 ? "0.1" : "0") +
+                      " to 3600, not '" + text + "'");
   return seconds;
 }
 
@@ -79,18 +85,22 @@ struct TCaptureArguments {
   bool select = false;  // region chosen on the screen
   bool copy = false;
   double delay = 0;
+  double timeout = std::chrono::duration<double>(kPortalAnswerTimeout).count();
   std::string out;  // empty: none
 };
 
 constexpr char kCaptureTakes[] =
     "capture takes desktop, active, window ID or region X,Y,W,H|--select, and OUT or --copy";
 
-// Takes the options out of rest: --delay SECONDS, --copy and --select.
+// Takes the options out of rest: --delay SECONDS, --timeout SECONDS, --copy and --select.
 void TakeOptions(std::vector<std::string>& rest, TCaptureArguments& a) {
   for (size_t i = 0; i < rest.size();) {
-    if (rest[i] == "--delay") {
-      if (i + 1 >= rest.size()) throw TUsageError("--delay takes a number of seconds");
-      a.delay = DelayArgument(rest[i + 1]);
+    if (rest[i] == "--delay" || rest[i] == "--timeout") {
+      if (i + 1 >= rest.size()) throw TUsageError(rest[i] + " takes a number of seconds");
+      if (rest[i] == "--delay")
+        a.delay = SecondsArgument(rest[i], rest[i + 1], 0);
+      else
+        a.timeout = SecondsArgument(rest[i], rest[i + 1], 0.1);
       rest.erase(rest.begin() + long(i), rest.begin() + long(i) + 2);
     } else if (rest[i] == "--copy" || rest[i] == "--select") {
       (rest[i] == "--copy" ? a.copy : a.select) = true;
@@ -126,39 +136,57 @@ TCaptureArguments CaptureArguments(std::span<const std::string> args) {
   return a;
 }
 
-}  // namespace
-
-// The region overlay is not part of this command yet: --select is refused plainly.
-TBitmap SelectRegionOnScreen(DesktopServices&) {
-  throw std::runtime_error(
-      "capture region --select needs the region overlay, which this build does not have yet; "
-      "give the region as X,Y,W,H");
+// The grab of the desktop, the active window, `window` (named `windowText` on the
+// command line) or the region.
+TBitmap Grab(DesktopServices& desktop, const TCaptureArguments& a) {
+  if (a.what == "window") {
+    if (!desktop.IsVisible(a.window))
+      throw std::runtime_error("no window " + a.windowText + " is shown on the display");
+    return *CaptureWindowBitmap(desktop, a.window);
+  }
+  if (a.what == "region")
+    return a.select ? SelectRegionOnScreen(desktop) : GrabRegion(desktop, a.region);
+  TScreenGrab grab(desktop);
+  grab.SetActiveWindow(a.what == "active");
+  TBitmap picture = grab.Capture();
+  if (picture.Empty()) throw std::runtime_error("no active window to capture");
+  return picture;
 }
 
+}  // namespace
+
+TBitmap SelectRegionOnScreen(DesktopServices& desktop) {
+  std::optional<TRegionCapture> got = SelectRegion(desktop);
+  if (!got) throw std::runtime_error("no region was chosen: the selection was cancelled");
+  return std::move(got->picture);
+}
 int RunCapture(std::span<const std::string> args) {
   const TCaptureArguments a = CaptureArguments(args);
-  X11Session session(SessionDesktop);
+  const auto answerTimeout = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::duration<double>(a.timeout));
+  // On Wayland the screen comes through the portal, on Qt's event loop, and the overlay
+  // of --select runs on Qt too; otherwise nothing but the display is needed.
+  X11Session session(CurrentSessionKind() == TSessionKind::Wayland || a.select
+                         ? [answerTimeout] { return SessionDesktop(answerTimeout); }
+                         : std::function<std::unique_ptr<X11Desktop>()>());
   DesktopServices& desktop = session.Desktop();
   if (a.what == "window" && !desktop.FindsWindows())
     throw std::runtime_error(
         "Wayland のデスクトップでは、ウィンドウを ID で取り込めません。capture active で"
         "デスクトップの選択画面から選んでください。");
   if (a.delay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(a.delay));
-  TBitmap picture;
-  if (a.what == "window") {
-    if (!desktop.IsVisible(a.window))
-      throw std::runtime_error("no window " + a.windowText + " is shown on the display");
-    picture = *CaptureWindowBitmap(desktop, a.window);
-  } else if (a.what == "region") {
-    picture = a.select ? SelectRegionOnScreen(desktop) : GrabRegion(desktop, a.region);
-  } else {
-    TScreenGrab grab(desktop);
-    grab.SetActiveWindow(a.what == "active");
-    picture = grab.Capture();
-    if (picture.Empty()) throw std::runtime_error("no active window to capture");
+  try {
+    const TBitmap picture = Grab(desktop, a);
+    if (!a.out.empty()) SaveImageFile(picture, a.out);
+    if (a.copy) ServePngOnClipboard(EncodeImage(picture, ".PNG"));
+  } catch (const std::exception& e) {
+    // Said at once; the process then stays until the portal's answer to a request that
+    // was given up on has come or can no longer come, so that the picture such an answer
+    // leaves is deleted.
+    ReportFailure(e.what());
+    AwaitLateAnswers();
+    return 1;
   }
-  if (!a.out.empty()) SaveImageFile(picture, a.out);
-  if (a.copy) ServePngOnClipboard(EncodeImage(picture, ".PNG"));
   return 0;
 }
 

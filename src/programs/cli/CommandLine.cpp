@@ -25,6 +25,12 @@ int UsageError(const std::string& message) {
 
 }  // namespace
 
+int ReportFailure(const std::string& message) {
+  std::fprintf(stderr, "quorvmini-cli: %s\n", message.c_str());
+  std::fflush(stderr);
+  return 1;
+}
+
 int RunCommandLine(int argc, char** argv, std::span<const TCommand> commands) {
   if (argc < 2) return UsageError("no command given");
   const std::string command = argv[1];
@@ -44,8 +50,7 @@ int RunCommandLine(int argc, char** argv, std::span<const TCommand> commands) {
     } catch (const TUsageError& e) {
       return UsageError(e.what());
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "quorvmini-cli: %s\n", e.what());
-      return 1;
+      return ReportFailure(e.what());
     }
   }
   return UsageError("unknown command '" + command + "'");

@@ -14,6 +14,9 @@ struct TCommand {
   const char* usage;
 };
 
+// Says on standard error what failed; returns the exit status of a failure.
+int ReportFailure(const std::string& message);
+
 // Runs the subcommand argv[1] of the table with the arguments after it.
 int RunCommandLine(int argc, char** argv, std::span<const TCommand> commands);
 
