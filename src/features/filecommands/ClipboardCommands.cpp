@@ -12,7 +12,7 @@ TClipboardCommands::TClipboardCommands(TFrame& frame)
       CID_PNG(quorv::RegisterClipboardFormat("PNG")) {}
 
 void TClipboardCommands::MenuCopyClick() {
-  if (const TChildForm* w = frame_.ActiveChild()) quorv::CopyBitmapToClipboard(w->Image1->Bitmap());
+  if (const TChildForm* w = frame_.ActiveChild()) quorv::CopyBitmapToClipboard(w->Picture());
   frame_.RefreshEditMenu();
 }
 
@@ -21,7 +21,7 @@ void TClipboardCommands::MenuCopyClick() {
 void TClipboardCommands::CopyAsFile(int formatId, const char* extension) {
   const TChildForm* w = frame_.ActiveChild();
   if (!w) return;
-  quorv::CopyBytesToClipboard(formatId, quorv::EncodeImage(w->Image1->Bitmap(), extension));
+  quorv::CopyBytesToClipboard(formatId, quorv::EncodeImage(w->Picture(), extension));
 }
 
 void TClipboardCommands::MenuJPGClick() { CopyAsFile(CID_JPG, ".JPG"); }

@@ -56,7 +56,7 @@ void TFileCommands::MenuOpenClick() {
 }
 
 void TFileCommands::SaveTo(TChildForm& w, const QString& fileName) {
-  SaveImageFileForUser(w.Image1->Bitmap(), ToPath(fileName));
+  SaveImageFileForUser(w.Picture(), ToPath(fileName));
   w.Modified = false;
 }
 

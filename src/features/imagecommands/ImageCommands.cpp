@@ -13,11 +13,11 @@
 
 namespace {
 
-// Works on a copy of the active window's image; only when the work succeeded is
-// the undo copy taken and the image replaced.
+// Works on a copy of the active window's picture (its markup drawn in); only when the
+// work succeeded is the undo copy taken and the image replaced.
 void TransformActive(TChildForm* child, const std::function<void(quorv::TBitmap&)>& work) {
   if (!child) return;
-  quorv::TBitmap result = child->Image1->Bitmap();
+  quorv::TBitmap result = child->Picture();
   work(result);
   child->ReplaceImage(result);
 }

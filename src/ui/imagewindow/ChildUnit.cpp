@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QScrollArea>
 
+#include "ui/markup/MarkupRenderer.h"
 #include "ui/seams/CommandPictures.h"
 #include "ui/seams/Dialogs.h"
 
@@ -26,15 +27,34 @@ TChildForm::TChildForm(QWidget* parent) : QMdiSubWindow(parent) {
   Image1->installEventFilter(this);
   // A cut or mosaic that fails is reported like any failed command.
   Image1->onMouseDown = [this](Qt::MouseButton b, QPoint p) {
-    Guarded(window(), [&] { FormMouseDown(b, p.x(), p.y()); });
+    Guarded(window(), [&] {
+      if (b == Qt::LeftButton && MarkupTakesMouse())
+        MarkupMouseDown(p);
+      else
+        FormMouseDown(b, p.x(), p.y());
+    });
   };
   Image1->onMouseUp = [this](Qt::MouseButton b, QPoint p) {
-    Guarded(window(), [&] { FormMouseUp(b, p.x(), p.y()); });
+    Guarded(window(), [&] {
+      if (Markup.InGesture())
+        Markup.MouseUp(p, Image1->Modifiers() & Qt::ShiftModifier);
+      else
+        FormMouseUp(b, p.x(), p.y());
+    });
   };
   Image1->onMouseMove = [this](QPoint p) {
-    Guarded(window(), [&] { FormMouseMove(p.x(), p.y()); });
+    Guarded(window(), [&] {
+      if (Markup.InGesture())
+        Markup.MouseMove(p, Image1->Modifiers() & Qt::ShiftModifier);
+      else
+        FormMouseMove(p.x(), p.y());
+    });
   };
-  Image1->onPaintOverlay = [this](QPainter& painter) { PaintOutline(painter); };
+  Image1->onPaintOverlay = [this](QPainter& painter) {
+    Markup.Paint(painter);
+    PaintOutline(painter);
+  };
+  ConnectMarkup();
   PlaceImage1();
   ScrollBox1->setWidget(imageHost_);
   setWidget(ScrollBox1);
@@ -72,15 +92,40 @@ bool TChildForm::IsUntitled() const { return windowTitle().startsWith(kUntitledP
 
 void TChildForm::SetUndo() {
   UndoBmp = Image1->Bitmap();
+  UndoMarkup = Markup.Objects();
+  UndoPixels = true;
+  if (!UndoMarkup.empty()) {
+    quorv::DrawMarkupInto(Image1->Bitmap(), UndoMarkup);
+    Image1->Changed();
+    Markup.SetObjects({});
+  }
   CanUndo = true;
   emit undoChanged(true);
 }
 
 void TChildForm::DoUndo() {
-  Image1->SetBitmap(UndoBmp);
-  FitImageToBitmap();
+  if (UndoPixels) {
+    Image1->SetBitmap(UndoBmp);
+    FitImageToBitmap();
+  }
+  Markup.SetObjects(UndoMarkup);
   CanUndo = false;
   emit undoChanged(false);
+}
+
+void TChildForm::MarkupStep(const std::vector<quorv::TMarkupObject>& before) {
+  UndoBmp = quorv::TBitmap();
+  UndoPixels = false;
+  UndoMarkup = before;
+  CanUndo = true;
+  Modified = true;
+  emit undoChanged(true);
+}
+
+quorv::TBitmap TChildForm::Picture() const {
+  quorv::TBitmap picture = Image1->Bitmap();
+  quorv::DrawMarkupInto(picture, Markup.Objects());
+  return picture;
 }
 
 void TChildForm::ReplaceImage(const quorv::TBitmap& image, TUndoCopy undo) {

@@ -1,6 +1,6 @@
 // TChildForm: one open image, shown 1:1 in a scrolling image control inside an MDI
 // child window of the frame. It carries the region modes (cut, fixed-size cut,
-// mosaic), the one-level undo copy and the save prompt on closing.
+// mosaic), the markup layer, the one-level undo copy and the save prompt on closing.
 #pragma once
 
 #include <QMdiSubWindow>
@@ -11,6 +11,7 @@
 
 #include "core/bitmap/Bitmap.h"
 #include "ui/imagewindow/ImageControl.h"
+#include "ui/imagewindow/MarkupLayer.h"
 
 class QPainter;
 class QScrollArea;
@@ -41,9 +42,19 @@ class TChildForm : public QMdiSubWindow {
   // Pixelates or blurs the rectangle SX, SY to OX, OY in place.
   void CreateMosaic();
 
-  // Undo.
+  // Undo. The undo copy holds the picture and its markup; taking it draws the markup
+  // into the picture, since the command that takes it changes pixels.
   void SetUndo();
   void DoUndo();
+
+  // The picture with the markup drawn in: what saving, copying and every command
+  // that reads pixels use.
+  quorv::TBitmap Picture() const;
+  // The markup tool and style chosen in the frame (nullptr: none, the mouse does what
+  // it always did).
+  const TMarkupChoice* MarkupChoice = nullptr;
+  // The markup objects over the picture, editable until the pixels change.
+  TMarkupLayer Markup;
 
   // Whether ReplaceImage takes the undo copy itself or the caller took it before.
   enum class TUndoCopy { Take, Taken };
@@ -61,6 +72,8 @@ class TChildForm : public QMdiSubWindow {
   TImageControl* Image1 = nullptr;
 
   quorv::TBitmap UndoBmp;
+  std::vector<quorv::TMarkupObject> UndoMarkup;
+  bool UndoPixels = false;  // the undo copy holds pixels (else only markup changed)
   bool CMode = false;
   bool CSStart = false;
   bool Mosaic = false;
@@ -102,6 +115,12 @@ class TChildForm : public QMdiSubWindow {
   void FinishDrag(int X, int Y);
   void SetOutline(std::optional<QRect> outline);
   void PaintOutline(QPainter& painter) const;
+  // Markup: the image control's events while a markup tool is chosen, and the undo
+  // copy of one markup change.
+  void ConnectMarkup();
+  bool MarkupTakesMouse() const;
+  void MarkupMouseDown(QPoint p);
+  void MarkupStep(const std::vector<quorv::TMarkupObject>& before);
 
   QWidget* imageHost_ = nullptr;
   std::optional<QRect> outline_;

@@ -108,7 +108,7 @@ void TChildForm::FinishDrag(int X, int Y) {
 }
 
 void TChildForm::CreateCutBmp() {
-  emit openAsNew(quorv::CutRegion(Image1->Bitmap(), SX, SY, OX - SX, OY - SY));
+  emit openAsNew(quorv::CutRegion(Picture(), SX, SY, OX - SX, OY - SY));
 }
 
 void TChildForm::CreateMosaic() {
