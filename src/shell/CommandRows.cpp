@@ -89,6 +89,7 @@ const TCommandRow kCommands[] = {
   {HANDLER(TCaptureCommands, MenuCaptSelectClick),       Always,               "MenuCaptSelect",   "BtnCaptSelect",  nullptr,           "PopCaptSelect"},
   {HANDLER(TCaptureCommands, MenuCaptDesktopClick),      Always,               "MenuCaptDesktop",  "BtnCaptDesktop", nullptr,           "PopCaptDesktop"},
   {HANDLER(TDocumentCommands, MenuUndoClick),            TRule::UndoCopy,      "MenuUndo",         "BtnUndo",        nullptr,           nullptr},
+  {HANDLER(TDocumentCommands, MenuRedoClick),            TRule::RedoStep,      "MenuRedo",         "BtnRedo",        nullptr,           nullptr},
   {HANDLER(TClipboardCommands, MenuCopyClick),           OneWindow,            "MenuCopy",         "BtnCopy",        nullptr,           nullptr},
   {HANDLER(TClipboardCommands, MenuJPGClick),            Always,               "MenuJPG",          nullptr,          nullptr,           nullptr},
   {HANDLER(TClipboardCommands, MenuPNGClick),            Always,               "MenuPNG",          nullptr,          nullptr,           nullptr},

@@ -25,7 +25,8 @@ enum class TRule {
   Titled,          // the active image window has a file
   ClipboardImage,  // the clipboard holds a picture
   EditorIdle,      // a window is open, an editor is set and no edit is waiting for it
-  UndoCopy,        // the active image window has an undo copy (the window reports it)
+  UndoCopy,        // the active image window has a step to undo (the window reports it)
+  RedoStep,        // the active image window has a step to redo (the window reports it)
 };
 
 // The objects whose handlers the table names.

@@ -32,7 +32,7 @@ struct TEntry {
   const char* name = nullptr;
   const char* caption = nullptr;
   int picture = kNoPicture;
-  const char* shortcut = "";
+  const char* shortcut = "";  // one or more, separated by "; "
   unsigned flags = 0;
   const char* dropDownCaption = nullptr;  // where the drop-down's caption differs
 };
@@ -68,6 +68,7 @@ const TEntry kMainMenu[] = {
   End(),
   Menu("E1", "編集(&E)"),
     Item("MenuUndo", "元に戻す(&U)", 30, "Ctrl+Z"),
+    Item("MenuRedo", "やり直し(&Y)", 34, "Ctrl+Y; Ctrl+Shift+Z"),
     Sep(),
     Item("MenuCopy", "コピー(&C)", 6, "Ctrl+C"),
     Sub("MenuCopyAs", "形式を選択してコピー"),
@@ -175,6 +176,7 @@ const TButton kToolbar[] = {
   {"BtnPaste", "画像を新規ウィンドウに貼り付ける.", 7, false},
   {},
   {"BtnUndo", "元に戻す.", 30, false},
+  {"BtnRedo", "やり直す.", 34, false},
   {"BtnCut", "範囲を指定して切り取る.", 8, false},
   {"BtnCutSize", "指定したサイズで切り取り.", 9, false},
   {"BtnResize", "画像のサイズを変更する.", 18, false},
@@ -286,7 +288,7 @@ size_t TMainForm::BuildMenu(QMenu* menu, size_t at, bool mirror) {
         } else {
           QAction* a = AddItem(menu, e.name, e.caption);
           if (e.picture != kNoPicture) a->setIcon(CommandPicture(e.picture));
-          if (*e.shortcut) a->setShortcut(QKeySequence(e.shortcut));
+          if (*e.shortcut) a->setShortcuts(QKeySequence::listFromString(e.shortcut));
           a->setEnabled(row.rule == TRule::Always);
           a->setVisible(!(e.flags & kHidden));
           a->setCheckable((e.flags & (kCheckable | kCheckedByHandler)) != 0);

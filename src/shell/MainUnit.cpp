@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QWindow>
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/desktop/Session.h"
@@ -106,6 +107,8 @@ TMainForm::~TMainForm() {
   disconnect(qApp, nullptr, this, nullptr);
   disconnect(MdiArea, nullptr, this, nullptr);
   for (TChildForm* c : Children()) disconnect(c, nullptr, this, nullptr);
+  // The windows' histories give their memory back to the budget while it exists.
+  qDeleteAll(Children());
 }
 
 void TMainForm::FormCreate() {
@@ -191,9 +194,9 @@ QPoint CascadedAfter(const QMdiSubWindow& previous) {
 }  // namespace
 
 TChildForm* TMainForm::AddChildForm(const quorv::TBitmap& bmp, const QString& caption) {
-  auto* child = new TChildForm;
+  auto* child = new TChildForm(historyBudget_, undoLevels_);
   // The window reports to the frame; the frame's state answers its close query.
-  connect(child, &TChildForm::undoChanged, this, &TMainForm::SetUndoEnabled);
+  connect(child, &TChildForm::historyChanged, this, &TMainForm::SetHistoryEnabled);
   connect(child, &TChildForm::statusText, this, &TMainForm::SetStatusText);
   connect(child, &TChildForm::openAsNew, this, &TMainForm::NewChildForm);
   connect(child, &TChildForm::saveAsNeeded, this,
@@ -220,7 +223,16 @@ TChildForm* TMainForm::NewChildForm(const quorv::TBitmap& bmp) {
   return child;
 }
 
-void TMainForm::SetUndoEnabled(bool on) { EnableRule(TRule::UndoCopy, on); }
+void TMainForm::SetHistoryEnabled(bool canUndo, bool canRedo) {
+  EnableRule(TRule::UndoCopy, canUndo);
+  EnableRule(TRule::RedoStep, canRedo);
+}
+
+void TMainForm::SetUndoLevels(int levels) {
+  undoLevels_ = std::max(levels, 1);
+  for (TChildForm* c : Children()) c->History().SetDepth(undoLevels_);
+  if (TChildForm* active = ActiveChild()) active->FormActivate();
+}
 
 void TMainForm::SetStatusText(const QString& text) { StatusPanel0->setText(text); }
 QString TMainForm::StatusText() const { return StatusPanel0->text(); }

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "core/desktop/DesktopServices.h"
+#include "core/history/EditHistory.h"
 #include "core/settings/Hkhotkey.h"
 #include "core/settings/IniGT.h"
 #include "ui/seams/Frame.h"
@@ -62,8 +63,13 @@ class TMainForm : public QMainWindow, public TFrame {
 
   QList<TChildForm*> Children() const;
   QString StatusText() const;
-  // Enables the undo command and its button (the image windows drive it).
-  void SetUndoEnabled(bool on);
+  // Enables the undo and redo commands and their buttons (the image windows drive them).
+  void SetHistoryEnabled(bool canUndo, bool canRedo);
+  // Steps each image window keeps to undo (the setting "UndoLevels").
+  int UndoLevels() const { return undoLevels_; }
+  void SetUndoLevels(int levels);
+  // The memory all image windows' histories share.
+  quorv::THistoryBudget& HistoryBudget() { return historyBudget_; }
   // Runs a command; an error is shown in the error box and the program goes on.
   void Guarded(const std::function<void()>& command);
 
@@ -166,6 +172,10 @@ class TMainForm : public QMainWindow, public TFrame {
   int ColDepth = 0;
   QString HotKeyActiveWin, HotKeyDesktop, PictEditor;
   QList<QAction*> windowListActions_;
+  // Declared before any image window is made and deleted after every one is gone.
+  quorv::THistoryBudget historyBudget_;
+  int undoLevels_ = quorv::kDefaultUndoDepth;
+  int undoMemory_ = int(quorv::kDefaultHistoryBytes >> 20);  // megabytes
   bool updateCommandsInstalled_ = false;
   // The first paint comes once the frame is mapped, and so framed.
   bool fitPending_ = true;

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "core/settings/ShortCutText.h"
 #include "core/settings/StoredOptions.h"
@@ -19,6 +20,7 @@
 #include "shell/TrayIcon.h"
 #include "ui/controls/EllipsEd.h"
 #include "ui/controls/HotKeyEdit.h"
+#include "ui/controls/SpinEdit.h"
 #include "ui/seams/CommandPictures.h"
 #include "ui/seams/Dialogs.h"
 #include "ui/seams/ShortCutKeys.h"
@@ -119,6 +121,9 @@ void TMainForm::ReadOptions() {
   Act("MenuHotActiveWin")->setChecked(o.HotActiveWin);
   Act("MenuHotDesktop")->setChecked(o.HotDesktop);
   PictEditor = QString::fromStdString(o.PictEditor);
+  SetUndoLevels(o.UndoLevels);
+  undoMemory_ = o.UndoMemory;
+  historyBudget_.SetLimit(size_t(undoMemory_) << 20);
   quorv::RegisterStoredHotKeys(*HookHotKey1, o);
   FollowHotKeySwitch(0);
   FollowHotKeySwitch(1);
@@ -134,6 +139,8 @@ void TMainForm::WriteOptions() {
   o.HotActiveWin = Act("MenuHotActiveWin")->isChecked();
   o.HotDesktop = Act("MenuHotDesktop")->isChecked();
   o.PictEditor = PictEditor.toStdString();
+  o.UndoLevels = undoLevels_;
+  o.UndoMemory = undoMemory_;
   quorv::WriteStoredOptions(Ini, o);
 }
 
@@ -232,11 +239,14 @@ void TMainForm::MenuPropertyClick() {
   dlg.HotActiveOn->setChecked(MenuHotActiveWin->isChecked());
   dlg.HotDesktopOn->setChecked(MenuHotDesktop->isChecked());
   dlg.PictEditor->setText(PictEditor);
+  dlg.UndoLevels->SetValue(undoLevels_);
   if (hotKeysNeedFocus_) dlg.ShowHotKeyNote();
   if (Prompter().ShowModal(dlg) != QDialog::Accepted) return;
   HotKeyActiveWin = TextOf(dlg.HotActive->HotKey());
   HotKeyDesktop = TextOf(dlg.HotDesktop->HotKey());
   PictEditor = dlg.PictEditor->text();
+  SetUndoLevels(std::clamp(dlg.UndoLevels->Value(), quorv::kUndoLevelsRange.first,
+                           quorv::kUndoLevelsRange.second));
   // Both are registered anew, also when they are switched off or unchanged.
   HookHotKey1->Apply(0, dlg.HotActive->HotKey(), true);
   HookHotKey1->Apply(1, dlg.HotDesktop->HotKey(), true);

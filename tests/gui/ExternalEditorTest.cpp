@@ -124,8 +124,8 @@ void ExternalEditorTest::roundTrip() {
   QCOMPARE(w->Image1->Bitmap(), expected);
   QCOMPARE(w->Image1->size(), QSize(expected.Width(), expected.Height()));
   QVERIFY(w->Modified);
-  QVERIFY(w->CanUndo);
-  QCOMPARE(w->UndoBmp, original);
+  QVERIFY(w->CanUndo());
+  QCOMPARE(testimg::UndoneImage(w), original);
   QVERIFY(!std::filesystem::exists(WorkFile()));
   // Exactly one argument: the exchange file's path, blanks and all.
   QCOMPARE(EditorArguments(), QStringList{QString::fromStdString(WorkFile().string())});
@@ -172,7 +172,7 @@ void ExternalEditorTest::failures() {
   QCOMPARE(prompter->messages[0].icon, QMessageBox::Critical);
   QVERIFY(!w->Modified);
   QCOMPARE(w->Image1->Bitmap(), original);
-  QVERIFY(w->CanUndo);  // the undo image was set before the editor was started
+  QVERIFY(!w->CanUndo());  // no edit came back: nothing to undo
   QVERIFY(!std::filesystem::exists(WorkFile()));
   QVERIFY(FindAction(*form, "MenuPaint")->isEnabled());
 }

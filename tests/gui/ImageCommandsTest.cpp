@@ -84,9 +84,9 @@ void ImageCommandsTest::rotateAndFlip() {
       QCOMPARE(out.ColorAt(i, j), src.ColorAt(s.x(), s.y()));
     }
   QVERIFY(c->Modified);
-  QVERIFY(c->CanUndo);
-  QCOMPARE(c->UndoBmp, src);
+  QVERIFY(c->CanUndo());
   QVERIFY(FindAction(*frame->form, "MenuUndo")->isEnabled());
+  QCOMPARE(UndoneImage(c), src);
 }
 
 void ImageCommandsTest::depthCommandsAndTheirMarks() {
@@ -121,7 +121,7 @@ void ImageCommandsTest::depthCommandsAndTheirMarks() {
           FindAction(f, "PopC4bit"), FindAction(f, "PopC8bit"), FindAction(f, "PopC24bit")})
       if (a != s.menuMark && a != s.popMark) QVERIFY2(!a->isChecked(), qPrintable(a->objectName()));
   }
-  QVERIFY(c->CanUndo);
+  QVERIFY(c->CanUndo());
 }
 
 void ImageCommandsTest::depthMarksOfOtherFormats_data() {
@@ -159,7 +159,7 @@ void ImageCommandsTest::sameDepthStillTakesUndoAndMarksModified() {
   c->Modified = false;
   FindAction(*frame->form, "PopC24bit")->trigger();
   QCOMPARE(c->Image1->Bitmap(), src);
-  QVERIFY(c->CanUndo);
+  QVERIFY(c->CanUndo());
   QVERIFY(c->Modified);
   // A capture in the display's format becomes a plain 24-bit bitmap.
   TChildForm* shot = frame->Open(Filled(3, 3, MakeColor(1, 2, 3), TPixelFormat::pfDevice));
@@ -228,7 +228,7 @@ void ImageCommandsTest::monochromeIgnoresUnknownCaptions() {
   QAction other("グレースケール");  // not one of the six captions
   TImageCommands(*frame->form).MenuGrayScaleClick(&other);
   QCOMPARE(c->Image1->Bitmap(), src);
-  QVERIFY(!c->CanUndo);
+  QVERIFY(!c->CanUndo());
   QVERIFY(!c->Modified);
 }
 
@@ -242,7 +242,7 @@ void ImageCommandsTest::negative() {
   QCOMPARE(c->Image1->Bitmap().ColorAt(0, 0), MakeColor(245, 55, 0));
   QCOMPARE(c->Image1->Bitmap().ColorAt(1, 1), quorv::TColorValue(0));
   QVERIFY(c->Modified);
-  QCOMPARE(c->UndoBmp, src);
+  QCOMPARE(UndoneImage(c), src);
   const quorv::TBitmap once = c->Image1->Bitmap();
   TImageCommands(*frame->form).MenuNegaPosiClick();
   QCOMPARE(c->Image1->Bitmap(), src);

@@ -69,6 +69,17 @@ inline quorv::TColorValue ColorOrWhite(const quorv::TBitmap& src, int x, int y) 
   return src.ColorAt(x, y);
 }
 
+// The picture one undo gives back; the window is left as it was (undone, then redone).
+inline quorv::TBitmap UndoneImage(TChildForm* c) {
+  const quorv::TBitmap now = c->Image1->Bitmap();
+  c->DoUndo();
+  quorv::TBitmap undone = c->Image1->Bitmap();
+  c->DoRedo();
+  if (!(c->Image1->Bitmap() == now))
+    QTest::qFail("redo did not give the picture back", __FILE__, __LINE__);
+  return undone;
+}
+
 // A menu item or button of the frame by its name.
 inline QAction* Action(TMainForm& f, const QString& name) {
   for (QAction* a : f.findChildren<QAction*>(name))

@@ -86,11 +86,12 @@ void MainFormTest::menuCaptionsAndOrder() {
   QCOMPARE(
       Captions(FindMenu(*form, "C1")),
       QStringList({"アクティブウィンドウ(&A)", "ウィンドウを選択(&S)", "デスクトップ全体(&D)"}));
-  QCOMPARE(Captions(FindMenu(*form, "E1")),
-           QStringList({"元に戻す(&U)", "-", "コピー(&C)", "形式を選択してコピー", "貼り付け(&P)",
-                        "-", "切り取り(&T)", "サイズ切り取り", "サイズ変更(&S)...", "回転(&R)",
-                        "反転(&C)", "増減色(&L)", "モノクロ化(&M)", "範囲をモザイク化(&Z)",
-                        "ネガポジ反転(&N)", "-", "外部画像エディタの起動"}));
+  QCOMPARE(
+      Captions(FindMenu(*form, "E1")),
+      QStringList({"元に戻す(&U)", "やり直し(&Y)", "-", "コピー(&C)", "形式を選択してコピー",
+                   "貼り付け(&P)", "-", "切り取り(&T)", "サイズ切り取り", "サイズ変更(&S)...",
+                   "回転(&R)", "反転(&C)", "増減色(&L)", "モノクロ化(&M)", "範囲をモザイク化(&Z)",
+                   "ネガポジ反転(&N)", "-", "外部画像エディタの起動"}));
   QCOMPARE(Captions(FindMenu(*form, "MenuCopyAs")), QStringList({"&Jpeg", "&PNG", "&GIF"}));
   QCOMPARE(Captions(FindMenu(*form, "MenuCUtSize")),
            QStringList({"&16✕16", "&24✕24", "&32✕32", "指定(&N)..."}));
@@ -129,23 +130,41 @@ void MainFormTest::menuItems_data() {
     bool picture, enabled, visible;
   };
   const Row rows[] = {
-      {"MenuOpen", "", true, true, true},         {"MenuSave", "Ctrl+S", true, false, true},
-      {"MenuSaveAs", "", true, false, true},      {"MenuExit", "", true, true, true},
-      {"MenuCaptActive", "", true, true, true},   {"MenuCaptSelect", "", true, true, true},
-      {"MenuCaptDesktop", "", true, true, true},  {"MenuUndo", "Ctrl+Z", true, false, true},
-      {"MenuCopy", "Ctrl+C", true, false, true},  {"MenuCopyAs", "", false, false, true},
-      {"MenuPaste", "Ctrl+V", true, false, true}, {"MenuCut", "", true, false, true},
-      {"MenuCUtSize", "", true, false, true},     {"MenuResize", "", true, false, true},
-      {"MenuRotate", "", true, false, true},      {"MenuReverse", "", true, false, true},
-      {"MenuColDepth", "", true, false, true},    {"MenuMono", "", true, false, true},
-      {"MenuGrayScale", "", true, true, true},    {"MenuDither", "", true, true, true},
-      {"N2B1", "", false, true, false},           {"MenuOCR", "", true, true, true},
-      {"MenuMozaik", "", true, false, true},      {"MenuNP", "", false, false, false},
-      {"MenuPaint", "", true, false, true},       {"MenuProperty", "", true, true, true},
-      {"MenuTile", "", true, false, true},        {"MenuCascade", "", true, false, true},
-      {"MenuArrange", "", true, false, true},     {"MenuCloseC", "", true, false, true},
-      {"MenuHContents", "", true, true, true},    {"MenuHAbout", "", true, true, true},
-      {"MenuTasktray", "", false, true, true},    {"MenuHotActiveWin", "", false, true, true},
+      {"MenuOpen", "", true, true, true},
+      {"MenuSave", "Ctrl+S", true, false, true},
+      {"MenuSaveAs", "", true, false, true},
+      {"MenuExit", "", true, true, true},
+      {"MenuCaptActive", "", true, true, true},
+      {"MenuCaptSelect", "", true, true, true},
+      {"MenuCaptDesktop", "", true, true, true},
+      {"MenuUndo", "Ctrl+Z", true, false, true},
+      {"MenuRedo", "Ctrl+Y; Ctrl+Shift+Z", true, false, true},
+      {"MenuCopy", "Ctrl+C", true, false, true},
+      {"MenuCopyAs", "", false, false, true},
+      {"MenuPaste", "Ctrl+V", true, false, true},
+      {"MenuCut", "", true, false, true},
+      {"MenuCUtSize", "", true, false, true},
+      {"MenuResize", "", true, false, true},
+      {"MenuRotate", "", true, false, true},
+      {"MenuReverse", "", true, false, true},
+      {"MenuColDepth", "", true, false, true},
+      {"MenuMono", "", true, false, true},
+      {"MenuGrayScale", "", true, true, true},
+      {"MenuDither", "", true, true, true},
+      {"N2B1", "", false, true, false},
+      {"MenuOCR", "", true, true, true},
+      {"MenuMozaik", "", true, false, true},
+      {"MenuNP", "", false, false, false},
+      {"MenuPaint", "", true, false, true},
+      {"MenuProperty", "", true, true, true},
+      {"MenuTile", "", true, false, true},
+      {"MenuCascade", "", true, false, true},
+      {"MenuArrange", "", true, false, true},
+      {"MenuCloseC", "", true, false, true},
+      {"MenuHContents", "", true, true, true},
+      {"MenuHAbout", "", true, true, true},
+      {"MenuTasktray", "", false, true, true},
+      {"MenuHotActiveWin", "", false, true, true},
   };
   for (const Row& r : rows)
     QTest::newRow(r.name) << QString(r.shortcut) << r.picture << r.enabled << r.visible;
@@ -158,7 +177,7 @@ void MainFormTest::menuItems() {
   QFETCH(bool, visible);
   QAction* a = Find(*form, QTest::currentDataTag());
   QVERIFY(a);
-  QCOMPARE(a->shortcut().toString(), shortcut);
+  QCOMPARE(QKeySequence::listToString(a->shortcuts()), shortcut);
   QCOMPARE(!a->icon().isNull(), picture);
   QCOMPARE(a->isVisible(), visible);
   // Qt keeps hidden items disabled, so their designed state cannot show.
@@ -185,6 +204,7 @@ void MainFormTest::toolbar_data() {
       {"BtnCopy", "画像をコピーする.", false, ""},
       {"BtnPaste", "画像を新規ウィンドウに貼り付ける.", false, ""},
       {"BtnUndo", "元に戻す.", false, ""},
+      {"BtnRedo", "やり直す.", false, ""},
       {"BtnCut", "範囲を指定して切り取る.", false, ""},
       {"BtnCutSize", "指定したサイズで切り取り.", false, "PopupSize"},
       {"BtnResize", "画像のサイズを変更する.", false, ""},
@@ -226,11 +246,12 @@ void MainFormTest::dropDownMenus() {
   QStringList order;
   for (QAction* a : form->findChild<QToolBar*>("TBToolbar1")->actions())
     order << (a->isSeparator() ? "|" : a->objectName());
-  QCOMPARE(order.join(' '),
-           QString("BtnOpen BtnSave BtnSaveAs | BtnCaptActive BtnCaptSelect BtnCaptDesktop | "
-                   "BtnCopy BtnPaste | BtnUndo BtnCut BtnCutSize BtnResize BtnRotate BtnReverse "
-                   "BtnColDepth BtnMono BtnMozik | BtnPaint | BtnTile BtnCascade BtnArrange "
-                   "BtnCloseC | BtnExit"));
+  QCOMPARE(
+      order.join(' '),
+      QString("BtnOpen BtnSave BtnSaveAs | BtnCaptActive BtnCaptSelect BtnCaptDesktop | "
+              "BtnCopy BtnPaste | BtnUndo BtnRedo BtnCut BtnCutSize BtnResize BtnRotate BtnReverse "
+              "BtnColDepth BtnMono BtnMozik | BtnPaint | BtnTile BtnCascade BtnArrange "
+              "BtnCloseC | BtnExit"));
   QVERIFY(!form->findChild<QToolBar*>("TBToolbar1")->isMovable());
   QVERIFY(!form->findChild<QToolBar*>("TBToolbar1")->isFloatable());
   QCOMPARE(Captions(FindMenu(*form, "PopupSize")),
@@ -263,6 +284,7 @@ void MainFormTest::commandTableTriggers() {
       {"MenuCaptSelect", {"ウィンドウを選択(&S)", ""}},
       {"MenuCaptDesktop", {"デスクトップ全体(&D)", ""}},
       {"MenuUndo", {"元に戻す(&U)", "Ctrl+Z"}},
+      {"MenuRedo", {"やり直し(&Y)", "Ctrl+Y; Ctrl+Shift+Z"}},
       {"MenuCopy", {"コピー(&C)", "Ctrl+C"}},
       {"MenuJPG", {"&Jpeg", ""}},
       {"MenuPNG", {"&PNG", ""}},
@@ -311,6 +333,7 @@ void MainFormTest::commandTableTriggers() {
       {"BtnCaptSelect", {"ウィンドウを選択してキャプチャする.", ""}},
       {"BtnCaptDesktop", {"デスクトップ全体をキャプチャする.", ""}},
       {"BtnUndo", {"元に戻す.", ""}},
+      {"BtnRedo", {"やり直す.", ""}},
       {"BtnCopy", {"画像をコピーする.", ""}},
       {"BtnPaste", {"画像を新規ウィンドウに貼り付ける.", ""}},
       {"BtnCut", {"範囲を指定して切り取る.", ""}},
@@ -360,7 +383,7 @@ void MainFormTest::commandTableTriggers() {
       QVERIFY2(a, name);
       QVERIFY2(expected.contains(name), name);
       QCOMPARE(a->text(), QString(expected[name].caption));
-      QCOMPARE(a->shortcut().toString(), QString(expected[name].shortcut));
+      QCOMPARE(QKeySequence::listToString(a->shortcuts()), QString(expected[name].shortcut));
     }
   }
   QCOMPARE(seen.size(), expected.size());

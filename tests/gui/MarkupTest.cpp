@@ -79,6 +79,7 @@ class MarkupTest : public QObject {
   void saveWritesTheMarkupAndKeepsItEditable();
   void pixelCommandTakesTheMarkupInAsOneUndoStep();
   void copiesAndCutsSeeTheMarkup();
+  void markupStepsUndoAndRedo();
   void choicesAreKept();
 
  private:
@@ -354,6 +355,38 @@ void MarkupTest::choicesAreKept() {
   QVERIFY(!frame->form->findChild<QToolBar*>("TBMarkup")->isVisible());
   QVERIFY(!Act("MenuMarkupBar")->isChecked());
   Act("MenuMarkupBar")->trigger();
+}
+
+void MarkupTest::markupStepsUndoAndRedo() {
+  TChildForm* c = White();
+  Tool("MenuMarkupLine");
+  std::vector<TMarkupLayer::TObjects> states{c->Markup.Objects()};
+  Drag(c, QPoint(10, 10), QPoint(90, 10));
+  states.push_back(c->Markup.Objects());
+  Drag(c, QPoint(10, 40), QPoint(90, 40));
+  states.push_back(c->Markup.Objects());
+  Tool("MenuMarkupSelect");
+  Drag(c, QPoint(50, 40), QPoint(50, 70));  // a move
+  states.push_back(c->Markup.Objects());
+  Act("MenuNP")->trigger();  // drawn in with the negative, one step
+  const quorv::TBitmap negated = c->Image1->Bitmap();
+  QVERIFY(c->Markup.Objects().empty());
+  Act("MenuUndo")->trigger();
+  QCOMPARE(c->Image1->Bitmap(), Filled(200, 150, kWhite));
+  for (size_t i = states.size() - 1; i > 0; --i) {
+    QCOMPARE(c->Markup.Objects(), states[i]);
+    Act("MenuUndo")->trigger();
+  }
+  QCOMPARE(c->Markup.Objects(), states[0]);
+  QVERIFY(!Act("MenuUndo")->isEnabled());
+  for (size_t i = 1; i < states.size(); ++i) {
+    Act("MenuRedo")->trigger();
+    QCOMPARE(c->Markup.Objects(), states[i]);
+  }
+  Act("MenuRedo")->trigger();
+  QVERIFY(c->Markup.Objects().empty());
+  QCOMPARE(c->Image1->Bitmap(), negated);
+  QVERIFY(!Act("MenuRedo")->isEnabled());
 }
 
 QTEST_MAIN(MarkupTest)

@@ -222,15 +222,13 @@ void RegionModesTest::cutLeavesTheSourceAlone() {
   const quorv::TBitmap src = Pattern(40, 30);
   TChildForm* c = frame->Open(src);
   FindAction(*frame->form, "MenuRotateR")->trigger();
-  FindAction(*frame->form, "MenuRotateL")->trigger();  // an undo copy now holds the rotated image
+  FindAction(*frame->form, "MenuRotateL")->trigger();  // two steps to undo now
   c->Modified = false;
-  const quorv::TBitmap undo = c->UndoBmp;
   FindAction(*frame->form, "MenuCut")->trigger();
   Drag(c, {2, 3}, {20, 25});
   QCOMPARE(frame->form->Children().size(), 2);
   QCOMPARE(c->Image1->Bitmap(), src);
-  QVERIFY(c->CanUndo);
-  QCOMPARE(c->UndoBmp, undo);
+  QCOMPARE(c->History().UndoCount(), size_t(2));
   QVERIFY(!c->Modified);
   // The new window has no undo copy: the command follows it.
   QVERIFY(!FindAction(*frame->form, "MenuUndo")->isEnabled());
@@ -448,9 +446,8 @@ void RegionModesTest::mosaicRegionSizes() {
         if (!region.contains(x, y) && c->Image1->Bitmap().ColorAt(x, y) != src.ColorAt(x, y))
           QFAIL(qPrintable(QString("pixel %1, %2 outside the region changed").arg(x).arg(y)));
     QVERIFY(c->Modified);
-    QVERIFY(c->CanUndo);
+    QVERIFY(c->CanUndo());
     QVERIFY(FindAction(*frame->form, "MenuUndo")->isEnabled());
-    QCOMPARE(c->UndoBmp, src);
     FindAction(*frame->form, "MenuUndo")->trigger();
     QCOMPARE(c->Image1->Bitmap(), src);
     QVERIFY(c->Modified);
@@ -461,7 +458,7 @@ void RegionModesTest::mosaicRegionSizes() {
     QCOMPARE(prompter.messages[0].icon, QMessageBox::Warning);
     QCOMPARE(prompter.messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(c->Image1->Bitmap(), src);
-    QVERIFY(!c->CanUndo);
+    QVERIFY(!c->CanUndo());
     QVERIFY(!c->Modified);
   }
   // The mode ended with the drag: a second drag changes nothing.

@@ -118,18 +118,19 @@ void SettingsDialogTest::layout() {
   RunDialog([this](TProperties& d) {
     [&] {
       QCOMPARE(d.windowTitle(), QString("設定"));
-      QCOMPARE(d.size(), QSize(321, 184));
+      QCOMPARE(d.size(), QSize(321, 228));
       QCOMPARE(d.Label1->text(), QString("ホットキー"));
       QCOMPARE(d.Label2->text(), QString("アクテイブウィンドウ"));
       QCOMPARE(d.Label3->text(), QString("デスクトップ全体"));
       QCOMPARE(d.Label4->text(), QString("外部画像エディタ"));
+      QCOMPARE(d.Label5->text(), QString("元に戻せる回数"));
       QCOMPARE(d.HotActiveOn->text(), QString("有効"));
       QCOMPARE(d.HotDesktopOn->text(), QString("有効"));
       QCOMPARE(d.Button2->text(), QString("&OK"));
       QCOMPARE(d.Button1->text(), QString("中止(&C)"));
-      for (QWidget* w : std::initializer_list<QWidget*>{d.Label1, d.Label2, d.Label3, d.Label4,
-                                                        d.HotActive, d.HotDesktop, d.HotActiveOn,
-                                                        d.HotDesktopOn, d.PictEditor})
+      for (QWidget* w : std::initializer_list<QWidget*>{
+               d.Label1, d.Label2, d.Label3, d.Label4, d.HotActive, d.HotDesktop, d.HotActiveOn,
+               d.HotDesktopOn, d.PictEditor, d.Label5, d.UndoLevels})
         QCOMPARE(w->parentWidget(), d.Panel1);
       QCOMPARE(d.PictEditor->EditStyle(), esEllipses);
       QCOMPARE(d.PictEditor->Color(), QColor(Qt::white));
@@ -150,12 +151,12 @@ void SettingsDialogTest::tabOrderAndDefaultButton() {
     [&] {
       QList<QWidget*> chain;
       QWidget* w = d.Button1;
-      for (int i = 0; i < 7; ++i, w = w->nextInFocusChain()) {
+      for (int i = 0; i < 8; ++i, w = w->nextInFocusChain()) {
         while (w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(&d)) w = w->nextInFocusChain();
         chain << w;
       }
       QCOMPARE(chain, (QList<QWidget*>{d.Button1, d.Button2, d.HotActive, d.HotDesktop,
-                                       d.HotActiveOn, d.HotDesktopOn, d.PictEditor}));
+                                       d.HotActiveOn, d.HotDesktopOn, d.PictEditor, d.UndoLevels}));
       QVERIFY(d.Button1->isDefault());
       QVERIFY(!d.Button2->isDefault());
     }();
@@ -415,7 +416,7 @@ void SettingsDialogTest::hotKeyNote() {
     [&] {
       QCOMPARE(d.HotKeyNote->isVisible(), shown);
       if (!shown) {
-        QCOMPARE(d.size(), QSize(321, 184));
+        QCOMPARE(d.size(), QSize(321, 228));
         return;
       }
       QCOMPARE(d.HotKeyNote->text(),
@@ -427,7 +428,8 @@ void SettingsDialogTest::hotKeyNote() {
       QVERIFY(note.top() > d.HotActiveOn->geometry().bottom());
       QVERIFY(note.bottom() < d.Label4->geometry().top());
       QVERIFY(d.HotKeyNote->heightForWidth(note.width()) <= note.height());
-      QVERIFY(d.PictEditor->geometry().bottom() < d.Panel1->height());
+      QVERIFY(d.PictEditor->geometry().bottom() < d.Label5->geometry().top());
+      QVERIFY(d.UndoLevels->geometry().bottom() < d.Panel1->height());
       QVERIFY(d.Panel1->geometry().bottom() < d.Button2->geometry().top());
       QVERIFY(d.Button2->geometry().bottom() < d.height());
       QCOMPARE(d.width(), 321);

@@ -200,7 +200,7 @@ void SizeChangeTest::copyIntoNewWindow() {
   // The target is as it was, shown at its own size.
   QCOMPARE(c->Image1->Bitmap(), src);
   QCOMPARE(c->Image1->size(), QSize(64, 48));
-  QVERIFY(!c->CanUndo);
+  QVERIFY(!c->CanUndo());
   QVERIFY(!c->Modified);
 }
 
@@ -230,7 +230,7 @@ void SizeChangeTest::cancelEndsThePreview() {
   });
   QCOMPARE(c->Image1->size(), QSize(50, 40));
   QCOMPARE(c->Image1->Bitmap(), src);
-  QVERIFY(!c->CanUndo);
+  QVERIFY(!c->CanUndo());
   QCOMPARE(frame->form->Children().size(), 1);
 }
 
@@ -260,7 +260,7 @@ void SizeChangeTest::targetBelowOnePixelFails() {
   QVERIFY(!prompter->messages[0].text.isEmpty());
   QCOMPARE(c->Image1->Bitmap(), src);
   QCOMPARE(c->Image1->size(), QSize(50, 40));
-  QVERIFY(!c->CanUndo);
+  QVERIFY(!c->CanUndo());
   QVERIFY(!c->Modified);
   QCOMPARE(frame->form->Children().size(), 1);
 }

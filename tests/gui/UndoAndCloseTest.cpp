@@ -1,5 +1,5 @@
-// One-level undo of an image window and closing windows with the save prompt,
-// alone and while the frame closes.
+// Undo in an image window and closing windows with the save prompt, alone and while
+// the frame closes.
 #include <QAction>
 #include <QMdiArea>
 #include <QPointer>
@@ -19,7 +19,7 @@ class UndoAndCloseTest : public QObject {
   void init() { frame = std::make_unique<Frame>(); }
   void cleanup() { frame.reset(); }
 
-  void rotateTwiceThenUndoRestoresTheFirstRotation();
+  void rotateTwiceThenUndoTwiceRestoresEachState();
   void undoRestoresTheOldSize();
   void undoFollowsTheActiveWindow();
   void undoByKeyboard();
@@ -37,14 +37,15 @@ class UndoAndCloseTest : public QObject {
   std::unique_ptr<Frame> frame;
 };
 
-void UndoAndCloseTest::rotateTwiceThenUndoRestoresTheFirstRotation() {
-  TChildForm* c = frame->Open(Pattern(5, 3));
+void UndoAndCloseTest::rotateTwiceThenUndoTwiceRestoresEachState() {
+  const quorv::TBitmap src = Pattern(5, 3);
+  TChildForm* c = frame->Open(src);
   c->Modified = false;
   QVERIFY(!FindAction(*frame->form, "MenuUndo")->isEnabled());
   FindAction(*frame->form, "MenuRotateL")->trigger();
   const quorv::TBitmap first = c->Image1->Bitmap();
   QCOMPARE(first.Width(), 3);
-  QCOMPARE(first.ColorAt(0, 0), Pattern(5, 3).ColorAt(4, 0));  // top-right became top-left
+  QCOMPARE(first.ColorAt(0, 0), src.ColorAt(4, 0));  // top-right became top-left
   FindAction(*frame->form, "SMenuRotateL")->trigger();
   QCOMPARE(c->Image1->size(), QSize(5, 3));
   QVERIFY(FindAction(*frame->form, "MenuUndo")->isEnabled());
@@ -52,7 +53,12 @@ void UndoAndCloseTest::rotateTwiceThenUndoRestoresTheFirstRotation() {
   FindAction(*frame->form, "BtnUndo")->trigger();
   QCOMPARE(c->Image1->Bitmap(), first);
   QCOMPARE(c->Image1->size(), QSize(3, 5));
-  QVERIFY(!c->CanUndo);
+  // A second undo goes back one step further, to the picture as it was opened.
+  QVERIFY(c->CanUndo());
+  FindAction(*frame->form, "MenuUndo")->trigger();
+  QCOMPARE(c->Image1->Bitmap(), src);
+  QCOMPARE(c->Image1->size(), QSize(5, 3));
+  QVERIFY(!c->CanUndo());
   QVERIFY(!FindAction(*frame->form, "MenuUndo")->isEnabled());
   QVERIFY(!FindAction(*frame->form, "BtnUndo")->isEnabled());
   // Undo does not make the window unmodified.

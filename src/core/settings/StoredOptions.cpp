@@ -34,6 +34,10 @@ TStoredOptions ReadStoredOptions(const TIniGT& Ini, const TWindowPlacement& curr
   o.HotActiveWin = Ini.ReadBool("Option", "HotActiveWin", o.HotActiveWin);
   o.HotDesktop = Ini.ReadBool("Option", "HotADesktop", o.HotDesktop);
   o.PictEditor = Ini.ReadStr("Option", "PictEditor", o.PictEditor);
+  o.UndoLevels = std::clamp(Ini.ReadInt("Option", "UndoLevels", o.UndoLevels),
+                            kUndoLevelsRange.first, kUndoLevelsRange.second);
+  o.UndoMemory = std::clamp(Ini.ReadInt("Option", "UndoMemory", o.UndoMemory),
+                            kUndoMemoryRange.first, kUndoMemoryRange.second);
   return o;
 }
 
@@ -44,6 +48,8 @@ void WriteStoredOptions(TIniGT& Ini, const TStoredOptions& Options) {
   Ini.WriteBool("Option", "HotActiveWin", Options.HotActiveWin);
   Ini.WriteBool("Option", "HotADesktop", Options.HotDesktop);
   Ini.WriteStr("Option", "PictEditor", Options.PictEditor);
+  Ini.WriteInt("Option", "UndoLevels", Options.UndoLevels);
+  Ini.WriteInt("Option", "UndoMemory", Options.UndoMemory);
 }
 
 std::optional<TRect> PlacementOnScreen(const TRect& stored, const std::vector<TRect>& workAreas) {

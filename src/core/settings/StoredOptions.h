@@ -5,12 +5,16 @@
 //   [HotKey]  ActiveWin, Desktop           shortcut texts of hotkeys 0 and 1
 //   [Option]  HotActiveWin, HotADesktop    hotkey 0 / 1 switched on ("1" / "0")
 //             PictEditor                   path of the external image editor
+//             UndoLevels                   steps each image window keeps to undo
+//             UndoMemory                   megabytes all image windows' steps may keep
 #pragma once
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/history/EditHistory.h"
 #include "core/settings/Hkhotkey.h"
 #include "core/settings/IniGT.h"
 
@@ -23,11 +27,16 @@ struct TStoredOptions {
   bool HotActiveWin = false;  // check mark of MenuHotActiveWin
   bool HotDesktop = false;    // check mark of MenuHotDesktop
   std::string PictEditor;
+  int UndoLevels = kDefaultUndoDepth;
+  int UndoMemory = int(kDefaultHistoryBytes >> 20);
   friend bool operator==(const TStoredOptions&, const TStoredOptions&) = default;
 };
 
 // Reads the options in their fixed order; missing items take the defaults above, and the
 // placement's missing items keep the values of current (the frame's placement now).
+// UndoLevels and UndoMemory are brought into kUndoLevelsRange and kUndoMemoryRange.
+constexpr std::pair<int, int> kUndoLevelsRange{1, 9999};
+constexpr std::pair<int, int> kUndoMemoryRange{1, 1 << 20};
 TStoredOptions ReadStoredOptions(const TIniGT& Ini, const TWindowPlacement& current);
 
 // Writes the options in the same order.

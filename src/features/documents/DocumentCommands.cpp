@@ -13,6 +13,10 @@ void TDocumentCommands::MenuUndoClick() {
   if (TChildForm* child = frame_.ActiveChild()) child->DoUndo();
 }
 
+void TDocumentCommands::MenuRedoClick() {
+  if (TChildForm* child = frame_.ActiveChild()) child->DoRedo();
+}
+
 void TDocumentCommands::MenuCutClick() {
   if (TChildForm* child = frame_.ActiveChild()) child->CutMode();
 }

@@ -1,4 +1,4 @@
-// The commands of the image documents: undo, the rubber-band and fixed-size cuts,
+// The commands of the image documents: undo and redo, the rubber-band and fixed-size cuts,
 // and the region mosaic. Each acts on the active image window and does nothing
 // when there is none.
 #pragma once
@@ -10,6 +10,7 @@ class TDocumentCommands {
   explicit TDocumentCommands(TFrame& frame) : frame_(frame) {}
 
   void MenuUndoClick();
+  void MenuRedoClick();
   void MenuCutClick();
   void MenuCut16Click();
   void MenuCut24Click();

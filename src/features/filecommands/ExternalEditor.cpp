@@ -6,6 +6,7 @@
 #include <QThread>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "core/imagefiles/ImageFiles.h"
 #include "core/settings/IniGT.h"
@@ -41,7 +42,6 @@ void TExternalEditor::MenuPaintClick() {
   const std::filesystem::path file = EditorWorkFile(frame_.Settings().Path());
   SaveImageFileForUser(work, file);
   QThread::msleep(200);
-  w->SetUndo();
 
   // One edit at a time, for every window: they all share the exchange file.
   QPointer<TChildForm> window(w);
@@ -62,6 +62,6 @@ void TExternalEditor::MenuPaintClick() {
   }
   work = quorv::LoadImageFile(file);
   std::filesystem::remove(file);
-  // The undo copy was taken before the editor started.
-  window->ReplaceImage(work, TChildForm::TUndoCopy::Taken);
+  // One step of the window's history, from the picture it shows now.
+  window->ReplaceImage(std::move(work));
 }

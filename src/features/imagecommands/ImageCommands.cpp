@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <functional>
+#include <utility>
 
 #include "core/pixelops/ColorDepth.h"
 #include "core/pixelops/Monochrome.h"
@@ -14,12 +15,12 @@
 namespace {
 
 // Works on a copy of the active window's picture (its markup drawn in); only when the
-// work succeeded is the undo copy taken and the image replaced.
+// work succeeded does the image change, as one step of the window's history.
 void TransformActive(TChildForm* child, const std::function<void(quorv::TBitmap&)>& work) {
   if (!child) return;
   quorv::TBitmap result = child->Picture();
   work(result);
-  child->ReplaceImage(result);
+  child->ReplaceImage(std::move(result));
 }
 
 }  // namespace
@@ -57,11 +58,5 @@ void TImageCommands::MenuGrayScaleClick(QAction* Sender) {
 }
 
 void TImageCommands::MenuNegaPosiClick() {
-  TChildForm* child = frame_.ActiveChild();
-  if (!child) return;
-  // The undo copy comes first here: a failure leaves it holding the unchanged image.
-  child->SetUndo();
-  quorv::TBitmap result = child->Image1->Bitmap();
-  quorv::NegateImage(result);
-  child->ReplaceImage(result, TChildForm::TUndoCopy::Taken);
+  TransformActive(frame_.ActiveChild(), [](quorv::TBitmap& b) { quorv::NegateImage(b); });
 }

@@ -148,8 +148,7 @@ void TSizeChange::EndPreview() {
 void TSizeChange::BtnOverwriteClick() {
   if (TargetForm) {
     try {
-      const quorv::TBitmap resized = Resampled();
-      TargetForm->ReplaceImage(resized);
+      TargetForm->ReplaceImage(Resampled());
       replaced_ = true;
     } catch (const std::exception& e) {
       EndPreview();

@@ -13,6 +13,7 @@
 #include "core/settings/ShortCutText.h"
 #include "ui/controls/EllipsEd.h"
 #include "ui/controls/HotKeyEdit.h"
+#include "ui/controls/SpinEdit.h"
 #include "ui/seams/Dialogs.h"
 
 namespace {
@@ -54,9 +55,9 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   f.setFamily("Tahoma");
   f.setPixelSize(11);
   setFont(f);
-  setFixedSize(321, 184);
+  setFixedSize(321, 228);
 
-  Panel1 = Place(new QFrame(this), "Panel1", 8, 8, 305, 137);
+  Panel1 = Place(new QFrame(this), "Panel1", 8, 8, 305, 181);
   Panel1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   Label1 = Place(new QLabel("ホットキー", Panel1), "Label1", 8, 8, 120, 14);
   Label2 = Place(new QLabel("アクテイブウィンドウ", Panel1), "Label2", 16, 26, 130, 14);
@@ -77,9 +78,11 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   PictEditor->OnButtonClick = [this](TEllipsesEdit&) {
     Guarded(this, [this] { PictEditorButtonClick(); });
   };
+  Label5 = Place(new QLabel("元に戻せる回数", Panel1), "Label5", 8, 136, 120, 14);
+  UndoLevels = Place(new TSpinEdit(1, 9999, Panel1), "UndoLevels", 16, 152, 73, 21);
 
-  Button2 = Place(new QPushButton("&OK", this), "Button2", 158, 152, 75, 25);
-  Button1 = Place(new QPushButton("中止(&C)", this), "Button1", 238, 152, 75, 25);
+  Button2 = Place(new QPushButton("&OK", this), "Button2", 158, 196, 75, 25);
+  Button1 = Place(new QPushButton("中止(&C)", this), "Button1", 238, 196, 75, 25);
   connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
   Button1->setDefault(true);
@@ -91,6 +94,7 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   setTabOrder(HotDesktop, HotActiveOn);
   setTabOrder(HotActiveOn, HotDesktopOn);
   setTabOrder(HotDesktopOn, PictEditor);
+  setTabOrder(PictEditor, UndoLevels);
 
   // Executables here carry no extension: the chooser lists every executable file
   // (and the folders to walk through); no extension is added to a chosen name.
@@ -107,7 +111,8 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
 void TProperties::ShowHotKeyNote() {
   if (HotKeyNote->isVisibleTo(this)) return;
   HotKeyNote->show();
-  for (QWidget* below : std::initializer_list<QWidget*>{Label4, PictEditor, Button1, Button2})
+  for (QWidget* below :
+       std::initializer_list<QWidget*>{Label4, PictEditor, Label5, UndoLevels, Button1, Button2})
     below->move(below->x(), below->y() + kNoteHeight);
   Panel1->resize(Panel1->width(), Panel1->height() + kNoteHeight);
   setFixedSize(width(), height() + kNoteHeight);

@@ -1,6 +1,7 @@
 // TProperties: the settings dialog "設定". It edits copies of the frame's two global
-// hotkeys, their on/off switches and the external image editor's path; the frame
-// takes the values back only when the dialog ends with "&OK".
+// hotkeys, their on/off switches, the external image editor's path and the number of
+// steps an image window keeps to undo; the frame takes the values back only when the
+// dialog ends with "&OK".
 #pragma once
 
 #include <QDialog>
@@ -11,6 +12,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class THotKeyEdit;
+class TSpinEdit;
 class TEllipsesEdit;
 
 // Where the editor chooser starts when no editor is set or its folder is gone.
@@ -37,6 +39,8 @@ class TProperties : public QDialog {
   QCheckBox *HotActiveOn, *HotDesktopOn;
   QLabel* HotKeyNote;  // hidden unless ShowHotKeyNote
   TEllipsesEdit* PictEditor;
+  QLabel* Label5;
+  TSpinEdit* UndoLevels;
   QPushButton* Button2;  // "&OK"
   QPushButton* Button1;  // "中止(&C)", the default button
   QFileDialog* OpenDialog1;

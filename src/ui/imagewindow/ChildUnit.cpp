@@ -3,12 +3,15 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QScrollArea>
+#include <utility>
 
+#include "core/history/PixelStep.h"
 #include "ui/markup/MarkupRenderer.h"
 #include "ui/seams/CommandPictures.h"
 #include "ui/seams/Dialogs.h"
 
-TChildForm::TChildForm(QWidget* parent) : QMdiSubWindow(parent) {
+TChildForm::TChildForm(quorv::THistoryBudget& budget, int undoDepth, QWidget* parent)
+    : QMdiSubWindow(parent), history_(budget, undoDepth) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(kUntitledPrefix);
   setWindowIcon(ProgramIcon());
@@ -62,10 +65,8 @@ TChildForm::TChildForm(QWidget* parent) : QMdiSubWindow(parent) {
 }
 
 void TChildForm::FormCreate() {
-  UndoBmp = quorv::TBitmap();
   Cutting = false;
   ForceClose = false;
-  CanUndo = false;
   Modified = true;
 }
 
@@ -84,42 +85,33 @@ void TChildForm::FitImageToBitmap() {
   Image1->SetPixelSize(Image1->Bitmap().Width(), Image1->Bitmap().Height());
 }
 
-void TChildForm::FormActivate() { emit undoChanged(CanUndo); }
+void TChildForm::FormActivate() { ReportHistory(); }
 
 bool TChildForm::IsUntitled() const { return windowTitle().startsWith(kUntitledPrefix); }
 
-// --- undo ---
+// --- undo and redo ---
 
-void TChildForm::SetUndo() {
-  UndoBmp = Image1->Bitmap();
-  UndoMarkup = Markup.Objects();
-  UndoPixels = true;
-  if (!UndoMarkup.empty()) {
-    quorv::DrawMarkupInto(Image1->Bitmap(), UndoMarkup);
-    Image1->Changed();
-    Markup.SetObjects({});
-  }
-  CanUndo = true;
-  emit undoChanged(true);
+void TChildForm::ReportHistory() { emit historyChanged(CanUndo(), CanRedo()); }
+
+void TChildForm::HistoryMoved() {
+  Image1->Changed();
+  FitImageToBitmap();
+  // The picture is no longer the one saved last (or it is again, which nothing tracks):
+  // closing asks, so no state reached by undo or redo is lost unasked.
+  Modified = true;
+  ReportHistory();
 }
 
 void TChildForm::DoUndo() {
-  if (UndoPixels) {
-    Image1->SetBitmap(UndoBmp);
-    FitImageToBitmap();
-  }
-  Markup.SetObjects(UndoMarkup);
-  CanUndo = false;
-  emit undoChanged(false);
+  if (!CanUndo()) return;
+  history_.Undo();
+  HistoryMoved();
 }
 
-void TChildForm::MarkupStep(const std::vector<quorv::TMarkupObject>& before) {
-  UndoBmp = quorv::TBitmap();
-  UndoPixels = false;
-  UndoMarkup = before;
-  CanUndo = true;
-  Modified = true;
-  emit undoChanged(true);
+void TChildForm::DoRedo() {
+  if (!CanRedo()) return;
+  history_.Redo();
+  HistoryMoved();
 }
 
 quorv::TBitmap TChildForm::Picture() const {
@@ -128,11 +120,40 @@ quorv::TBitmap TChildForm::Picture() const {
   return picture;
 }
 
-void TChildForm::ReplaceImage(const quorv::TBitmap& image, TUndoCopy undo) {
-  if (undo == TUndoCopy::Take) SetUndo();
-  Image1->SetBitmap(image);
+void TChildForm::ReplaceImage(quorv::TBitmap image) {
+  quorv::TBitmap& shown = Image1->Bitmap();
+  std::swap(shown, image);  // image: the picture before the change
+  std::unique_ptr<quorv::TEditStep> step;
+  try {
+    step = quorv::PixelChangeStep(shown, std::move(image));
+  } catch (...) {
+    std::swap(shown, image);
+    throw;
+  }
+  try {
+    // The markup is in the new picture: its objects go in the same step.
+    if (!Markup.Objects().empty()) {
+      auto group = std::make_unique<quorv::TStepGroup>();
+      group->Add(MarkupChangeStep(Markup, Markup.Objects(), {}));
+      group->Add(std::move(step));
+      step = std::move(group);
+      Markup.SetObjects({});
+    }
+    history_.Record(std::move(step));
+  } catch (...) {
+    if (step) step->Undo();
+    throw;
+  }
+  Image1->Changed();
   FitImageToBitmap();
   Modified = true;
+  ReportHistory();
+}
+
+void TChildForm::RecordStep(std::unique_ptr<quorv::TEditStep> step) {
+  history_.Record(std::move(step));
+  Modified = true;
+  ReportHistory();
 }
 
 // --- closing ---
@@ -161,7 +182,7 @@ bool TChildForm::FormCloseQuery() {
 
 void TChildForm::FormClose(QCloseEvent* event) {
   if (ForceClose) {
-    QMdiSubWindow::closeEvent(event);  // destroyed with its undo copy (delete on close)
+    QMdiSubWindow::closeEvent(event);  // destroyed with its history (delete on close)
     return;
   }
   event->ignore();

@@ -1,15 +1,18 @@
 // TChildForm: one open image, shown 1:1 in a scrolling image control inside an MDI
 // child window of the frame. It carries the region modes (cut, fixed-size cut,
-// mosaic), the markup layer, the one-level undo copy and the save prompt on closing.
+// mosaic), the markup layer, the edit history (undo and redo) and the save prompt on
+// closing.
 #pragma once
 
 #include <QMdiSubWindow>
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/bitmap/Bitmap.h"
+#include "core/history/EditHistory.h"
 #include "ui/imagewindow/ImageControl.h"
 #include "ui/imagewindow/MarkupLayer.h"
 
@@ -19,7 +22,8 @@ class QScrollArea;
 class TChildForm : public QMdiSubWindow {
   Q_OBJECT
  public:
-  explicit TChildForm(QWidget* parent = nullptr);
+  // The window's history keeps its steps within budget, at most undoDepth to undo.
+  TChildForm(quorv::THistoryBudget& budget, int undoDepth, QWidget* parent = nullptr);
 
   // Gives the image control the bitmap's width and height (the picture shows 1:1).
   void FitImageToBitmap();
@@ -42,10 +46,13 @@ class TChildForm : public QMdiSubWindow {
   // Pixelates or blurs the rectangle SX, SY to OX, OY in place.
   void CreateMosaic();
 
-  // Undo. The undo copy holds the picture and its markup; taking it draws the markup
-  // into the picture, since the command that takes it changes pixels.
-  void SetUndo();
+  // Undo and redo: one step of the history back or forth (nothing when there is none).
+  // The picture shows the result at 1:1, and the window counts as changed.
   void DoUndo();
+  void DoRedo();
+  bool CanUndo() const { return history_.CanUndo(); }
+  bool CanRedo() const { return history_.CanRedo(); }
+  quorv::TEditHistory& History() { return history_; }
 
   // The picture with the markup drawn in: what saving, copying and every command
   // that reads pixels use.
@@ -56,11 +63,14 @@ class TChildForm : public QMdiSubWindow {
   // The markup objects over the picture, editable until the pixels change.
   TMarkupLayer Markup;
 
-  // Whether ReplaceImage takes the undo copy itself or the caller took it before.
-  enum class TUndoCopy { Take, Taken };
-  // Replaces the picture as one undoable edit: the undo copy (unless already
-  // taken), the new bitmap shown at 1:1, and the window counted as changed.
-  void ReplaceImage(const quorv::TBitmap& image, TUndoCopy undo = TUndoCopy::Take);
+  // Replaces the picture as one undoable step: the history keeps what changed, the
+  // new bitmap shows at 1:1, and the window counts as changed. The markup, which the
+  // new picture holds drawn in (it comes from Picture()), goes within the same step.
+  // A failure leaves the picture, the markup and the history as they were.
+  void ReplaceImage(quorv::TBitmap image);
+  // Records a change already made to this window (its picture through Image1's
+  // bitmap, its markup) as one step; the window counts as changed.
+  void RecordStep(std::unique_ptr<quorv::TEditStep> step);
 
   // Asked on closing: the program sits in the task tray (then nothing is asked).
   std::function<bool()> InTrayResidence;
@@ -71,9 +81,6 @@ class TChildForm : public QMdiSubWindow {
   QScrollArea* ScrollBox1 = nullptr;
   TImageControl* Image1 = nullptr;
 
-  quorv::TBitmap UndoBmp;
-  std::vector<quorv::TMarkupObject> UndoMarkup;
-  bool UndoPixels = false;  // the undo copy holds pixels (else only markup changed)
   bool CMode = false;
   bool CSStart = false;
   bool Mosaic = false;
@@ -85,12 +92,11 @@ class TChildForm : public QMdiSubWindow {
   int OX = 0, OY = 0;
   int CX = 0, CY = 0;
   bool ForceClose = false;
-  bool CanUndo = false;
   bool Modified = true;
 
  signals:
-  // The window's undo copy came or went (also sent when it becomes the active window).
-  void undoChanged(bool canUndo);
+  // What the history offers changed (also sent when the window becomes the active one).
+  void historyChanged(bool canUndo, bool canRedo);
   // A text for the frame's status panel.
   void statusText(const QString& text);
   // The picture must be saved under a name the user chooses (the close prompt's
@@ -115,13 +121,15 @@ class TChildForm : public QMdiSubWindow {
   void FinishDrag(int X, int Y);
   void SetOutline(std::optional<QRect> outline);
   void PaintOutline(QPainter& painter) const;
-  // Markup: the image control's events while a markup tool is chosen, and the undo
-  // copy of one markup change.
+  // After the picture moved through the history: shown anew and reported.
+  void HistoryMoved();
+  void ReportHistory();
+  // Markup: the image control's events while a markup tool is chosen.
   void ConnectMarkup();
   bool MarkupTakesMouse() const;
   void MarkupMouseDown(QPoint p);
-  void MarkupStep(const std::vector<quorv::TMarkupObject>& before);
 
+  quorv::TEditHistory history_;
   QWidget* imageHost_ = nullptr;
   std::optional<QRect> outline_;
 };

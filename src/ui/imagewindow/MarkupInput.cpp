@@ -8,9 +8,41 @@
 
 #include "ui/imagewindow/ChildUnit.h"
 
+namespace {
+
+class TMarkupStep final : public quorv::TEditStep {
+ public:
+  TMarkupStep(TMarkupLayer& layer, TMarkupLayer::TObjects before, TMarkupLayer::TObjects after)
+      : layer_(layer), before_(std::move(before)), after_(std::move(after)) {}
+  void Undo() override { layer_.SetObjects(before_); }
+  void Redo() override { layer_.SetObjects(after_); }
+  size_t Cost() const override { return sizeof(*this) + Bytes(before_) + Bytes(after_); }
+
+ private:
+  static size_t Bytes(const TMarkupLayer::TObjects& objects) {
+    size_t bytes = objects.capacity() * sizeof(quorv::TMarkupObject);
+    for (const quorv::TMarkupObject& o : objects)
+      bytes += o.points.capacity() * sizeof(quorv::TMarkupPoint) + o.text.capacity();
+    return bytes;
+  }
+
+  TMarkupLayer& layer_;
+  TMarkupLayer::TObjects before_, after_;
+};
+
+}  // namespace
+
+std::unique_ptr<quorv::TEditStep> MarkupChangeStep(TMarkupLayer& layer,
+                                                   TMarkupLayer::TObjects before,
+                                                   TMarkupLayer::TObjects after) {
+  return std::make_unique<TMarkupStep>(layer, std::move(before), std::move(after));
+}
+
 void TChildForm::ConnectMarkup() {
   Markup.onRepaint = [this] { Image1->update(); };
-  Markup.onStep = [this](const std::vector<quorv::TMarkupObject>& before) { MarkupStep(before); };
+  Markup.onStep = [this](const TMarkupLayer::TObjects& before) {
+    RecordStep(MarkupChangeStep(Markup, before, Markup.Objects()));
+  };
   Image1->onKeyPress = [this](QKeyEvent& e) {
     const bool editing = Markup.Editing();
     const bool taken = Markup.KeyPress(e.key(), e.text());

@@ -10,9 +10,11 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "core/history/EditHistory.h"
 #include "core/markup/MarkupObjects.h"
 
 class QPainter;
@@ -87,3 +89,9 @@ class TMarkupLayer {
   size_t handle_ = 0;
   double scale_ = 1;  // of the last gesture
 };
+
+// A change of the layer's objects from before to after, already made, as a step of the
+// window's history.
+std::unique_ptr<quorv::TEditStep> MarkupChangeStep(TMarkupLayer& layer,
+                                                   TMarkupLayer::TObjects before,
+                                                   TMarkupLayer::TObjects after);

@@ -120,10 +120,9 @@ void TChildForm::CreateMosaic() {
                QMessageBox::Warning, QMessageBox::Ok);
     return;
   }
-  SetUndo();
-  quorv::TBitmap result = Image1->Bitmap();
+  quorv::TBitmap result = Picture();
   quorv::MosaicRegion(result, SX, SY, w, h, quorv::TMosaicKind(MosaicKind));
-  ReplaceImage(result, TUndoCopy::Taken);
+  ReplaceImage(std::move(result));
 }
 
 void TChildForm::SetOutline(std::optional<QRect> outline) {

@@ -35,6 +35,7 @@ namespace {
 #include "ui/seams/pictures/paste.xpm"
 #include "ui/seams/pictures/print.xpm"
 #include "ui/seams/pictures/program.xpm"
+#include "ui/seams/pictures/redo.xpm"
 #include "ui/seams/pictures/resize.xpm"
 #include "ui/seams/pictures/rotate.xpm"
 #include "ui/seams/pictures/save.xpm"
@@ -81,6 +82,7 @@ const std::array<const char* const*, kCommandPictureCount> kPictures = {
     about_xpm,            // 31
     close_window_xpm,     // 32
     editor_xpm,           // 33
+    redo_xpm,             // 34
 };
 
 // The picture as drawn, and for screens scaled to twice the size the same

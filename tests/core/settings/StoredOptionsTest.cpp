@@ -28,6 +28,8 @@ TEST_F(StoredOptions, FirstStartTakesTheDefaults) {
   EXPECT_FALSE(o.HotActiveWin);
   EXPECT_FALSE(o.HotDesktop);
   EXPECT_EQ(o.PictEditor, "");
+  EXPECT_EQ(o.UndoLevels, 50);
+  EXPECT_EQ(o.UndoMemory, 512);
   EXPECT_FALSE(std::filesystem::exists(File()));  // reading creates nothing
 }
 
@@ -40,13 +42,15 @@ TEST_F(StoredOptions, WritingStoresEveryItemInOrder) {
   o.HotKeyDesktop = "Shift+Ctrl+D";
   o.HotActiveWin = true;
   o.PictEditor = "/usr/bin/gimp";
+  o.UndoLevels = 200;
   WriteStoredOptions(ini, o);
   EXPECT_EQ(ReadText(File()),
             "[Windows]\n"
             "Form.Flags=2\nForm.Show=3\nForm.MaxX=-4\nForm.MaxY=-4\n"
             "Form.X=100\nForm.Y=50\nForm.XSize=740\nForm.YSize=530\n"
             "[HotKey]\nActiveWin=Ctrl+F11\nDesktop=Shift+Ctrl+D\n"
-            "[Option]\nHotActiveWin=1\nHotADesktop=0\nPictEditor=/usr/bin/gimp\n");
+            "[Option]\nHotActiveWin=1\nHotADesktop=0\nPictEditor=/usr/bin/gimp\n"
+            "UndoLevels=200\nUndoMemory=512\n");
   EXPECT_EQ(ReadStoredOptions(ini, current), o);
 }
 
@@ -59,6 +63,25 @@ TEST_F(StoredOptions, MissingItemsKeepTheirDefaults) {
   EXPECT_EQ(o.HotKeyActiveWin, "Ctrl+F11");
   EXPECT_FALSE(o.HotActiveWin);
   EXPECT_TRUE(o.HotDesktop);
+}
+
+TEST_F(StoredOptions, UndoSettingsOutsideTheirRangeAreBroughtIntoIt) {
+  struct Case {
+    const char* text;
+    int levels, memory;
+  };
+  const Case cases[] = {
+      {"UndoLevels=0\nUndoMemory=-5\n", 1, 1},
+      {"UndoLevels=100000\nUndoMemory=99999999\n", 9999, 1 << 20},
+      {"UndoLevels=many\nUndoMemory=\n", 50, 512},
+      {"UndoLevels=3\nUndoMemory=64\n", 3, 64},
+  };
+  for (const Case& c : cases) {
+    WriteText(File(), std::string("[Option]\n") + c.text);
+    const TStoredOptions o = ReadStoredOptions(ini, current);
+    EXPECT_EQ(o.UndoLevels, c.levels) << c.text;
+    EXPECT_EQ(o.UndoMemory, c.memory) << c.text;
+  }
 }
 
 TEST_F(StoredOptions, RewritingKeepsTheFileInPlace) {
