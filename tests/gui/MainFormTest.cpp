@@ -369,6 +369,18 @@ void MainFormTest::commandTableTriggers() {
       {"PopCaptSelect", {"ウィンドウを選択(&S)", ""}},
       {"PopCaptDesktop", {"デスクトップ(&D)", ""}},
       {"PopupResetTaskTray", {"常駐を解除する(&R)", ""}},
+      {"MenuMarkupSelect", {"選択(&S)", ""}},
+      {"MenuMarkupPen", {"ペン(&P)", ""}},
+      {"MenuMarkupLine", {"直線(&L)", ""}},
+      {"MenuMarkupArrow", {"矢印(&A)", ""}},
+      {"MenuMarkupRect", {"四角形(&R)", ""}},
+      {"MenuMarkupEllipse", {"楕円(&E)", ""}},
+      {"MenuMarkupMarker", {"蛍光ペン(&M)", ""}},
+      {"MenuMarkupFill", {"塗りつぶし(&F)", ""}},
+      {"MenuMarkupText", {"テキスト(&T)", ""}},
+      {"MenuMarkupStep", {"番号(&N)", ""}},
+      {"MenuMarkupColor", {"色(&C)...", ""}},
+      {"MenuMarkupBar", {"注釈ツールバー(&B)", ""}},
   };
   QSet<QString> seen;
   for (const TCommandRow& row : CommandTable()) {
@@ -397,9 +409,10 @@ void MainFormTest::commandTableTriggers() {
   for (QAction* a : form->findChildren<QAction*>()) {
     const bool inMenuOrToolbar =
         qobject_cast<QMenu*>(a->parent()) || qobject_cast<QToolBar*>(a->parent());
-    // (Qt's own unnamed items, such as the toolbar's view toggle, are not the frame's.)
+    // (Qt's own unnamed items, such as the toolbar's view toggle, are not the frame's;
+    // the markup toolbar's colour swatches choose a value, as its size boxes do.)
     if (!inMenuOrToolbar || a->objectName().isEmpty() || a->isSeparator() ||
-        seen.contains(a->objectName()))
+        seen.contains(a->objectName()) || a->objectName().startsWith("MarkupPalette"))
       continue;
     QVERIFY2(a->menu(), qPrintable(a->objectName()));
   }
