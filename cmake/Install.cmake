@@ -2,6 +2,7 @@
 #   bin/quorvmini, bin/quorvmini-cli
 #   lib/quorvmini/quorvhook.so          found by the program relative to itself
 #   lib/quorvmini/quorvmini-capture     found by quorvmini-cli relative to itself
+#   lib/quorvmini/quorvmini-annotate    likewise
 #   share/quorvmini/quorvmini.chm and quorvmini-help/ (the pages as plain HTML)
 #   share/applications, share/metainfo, share/icons/hicolor/*/apps, share/man/man1
 #   share/doc/quorvmini/copyright
@@ -13,6 +14,8 @@ install(TARGETS quorvmini quorvmini-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BIND
 install(TARGETS quorvhook LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quorvmini)
 # The capture program that quorvmini-cli runs for its capture command.
 install(TARGETS quorvmini-capture RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/quorvmini)
+# The annotate program that quorvmini-cli runs for its annotate command.
+install(TARGETS quorvmini-annotate RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/quorvmini)
 if(QUORV_HELP_FILE)
   install(FILES ${QUORV_HELP_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvmini)
 endif()

@@ -9,6 +9,7 @@
 #include "features/filecommands/ExternalEditor.h"
 #include "features/filecommands/FileCommands.h"
 #include "features/imagecommands/ImageCommands.h"
+#include "features/markup/MarkupCommands.h"
 #include "shell/CommandTable.h"
 #include "shell/MainUnit.h"
 #include "ui/imagewindow/ChildUnit.h"
@@ -44,6 +45,10 @@ TImageCommands& Part(TCommands& c) {
 template <>
 TExternalEditor& Part(TCommands& c) {
   return c.editor;
+}
+template <>
+TMarkupCommands& Part(TCommands& c) {
+  return c.markup;
 }
 
 template <class H>
@@ -117,6 +122,18 @@ const TCommandRow kCommands[] = {
   {HANDLER(TDocumentCommands, MenuBlueSClick),           Always,               "MenuBlueS",        nullptr,          "S1",              nullptr},
   {HANDLER(TImageCommands, MenuNegaPosiClick),           OneWindow,            "MenuNP",           nullptr,          nullptr,           nullptr},
   {HANDLER(TExternalEditor, MenuPaintClick),             TRule::EditorIdle,    "MenuPaint",        "BtnPaint",       nullptr,           nullptr},
+  {HANDLER(TMarkupCommands, MenuMarkupToolClick),        Always,               "MenuMarkupSelect", nullptr,          nullptr,           nullptr},
+  {HANDLER(TMarkupCommands, MenuMarkupToolClick),        Always,               "MenuMarkupPen",    nullptr,          nullptr,           nullptr},
+  {HANDLER(TMarkupCommands, MenuMarkupToolClick),        Always,               "MenuMarkupLine",   nullptr,          nullptr,           nullptr},
+  {HANDLER(TMarkupCommands, MenuMarkupToolClick),        Always,               "MenuMarkupArrow",  nullptr,          nullptr,           nullptr},
+  {HANDLER(TMarkupCommands, MenuMarkupToolClick),        Always,               "MenuMarkupRect",   nullptr,          nullptr,           nullptr},
+  {HANDLER(TMarkupCommands, MenuMarkupToolClick),        Always,               "MenuMarkupEllipse", nullptr,         nullptr,           nullptr},
+  {HANDLER(TMarkupCommands, MenuMarkupToolClick),        Always,               "MenuMarkupMarker", nullptr,          nullptr,           nullptr},
+  {HANDLER(TMarkupCommands, MenuMarkupToolClick),        Always,               "MenuMarkupFill",   nullptr,          nullptr,           nullptr},
+  {HANDLER(TMarkupCommands, MenuMarkupToolClick),        Always,               "MenuMarkupText",   nullptr,          nullptr,           nullptr},
+  {HANDLER(TMarkupCommands, MenuMarkupToolClick),        Always,               "MenuMarkupStep",   nullptr,          nullptr,           nullptr},
+  {HANDLER(TMarkupCommands, MenuMarkupColorClick),       Always,               "MenuMarkupColor",  nullptr,          nullptr,           nullptr},
+  {HANDLER(TMarkupCommands, MenuMarkupBarClick),         Always,               "MenuMarkupBar",    nullptr,          nullptr,           nullptr},
   {HANDLER(TMainForm, MenuHotActiveWinClick),            Always,               "MenuHotActiveWin", nullptr,          nullptr,           nullptr},
   {HANDLER(TMainForm, MenuHotDesktopClick),              Always,               "MenuHotDesktop",   nullptr,          nullptr,           nullptr},
   {HANDLER(TMainForm, MenuHotRegionClick),               Always,               "MenuHotRegion",    nullptr,          nullptr,           nullptr},

@@ -15,6 +15,7 @@ class TExternalEditor;
 class TFileCommands;
 class TImageCommands;
 class TMainForm;
+class TMarkupCommands;
 
 // When a command's items are enabled.
 enum class TRule {
@@ -38,6 +39,7 @@ struct TCommands {
   TDocumentCommands& documents;
   TImageCommands& image;
   TExternalEditor& editor;
+  TMarkupCommands& markup;
 };
 
 using THandler = void (*)(TCommands& commands, QAction* sender);

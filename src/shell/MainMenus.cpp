@@ -7,7 +7,9 @@
 #include <QToolButton>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
+#include "features/markup/MarkupCommands.h"
 #include "shell/CommandTable.h"
 #include "shell/MainUnit.h"
 #include "ui/seams/CommandPictures.h"
@@ -118,6 +120,22 @@ const TEntry kMainMenu[] = {
     Item("MenuNP", "ネガポジ反転(&N)", kNoPicture, "", kHidden),
     Sep(),
     Item("MenuPaint", "外部画像エディタの起動", 33),
+  End(),
+  Menu("N1", "注釈(&N)"),
+    Item("MenuMarkupSelect", "選択(&S)", kNoPicture, "", kCheckable),
+    Item("MenuMarkupPen", "ペン(&P)", kNoPicture, "", kCheckable),
+    Item("MenuMarkupLine", "直線(&L)", kNoPicture, "", kCheckable),
+    Item("MenuMarkupArrow", "矢印(&A)", kNoPicture, "", kCheckable),
+    Item("MenuMarkupRect", "四角形(&R)", kNoPicture, "", kCheckable),
+    Item("MenuMarkupEllipse", "楕円(&E)", kNoPicture, "", kCheckable),
+    Item("MenuMarkupMarker", "蛍光ペン(&M)", kNoPicture, "", kCheckable),
+    Item("MenuMarkupFill", "塗りつぶし(&F)", kNoPicture, "", kCheckable),
+    Item("MenuMarkupText", "テキスト(&T)", kNoPicture, "", kCheckable),
+    Item("MenuMarkupStep", "番号(&N)", kNoPicture, "", kCheckable),
+    Sep(),
+    Item("MenuMarkupColor", "色(&C)..."),
+    Sep(),
+    Item("MenuMarkupBar", "注釈ツールバー(&B)", kNoPicture, "", kCheckable),
   End(),
   Menu("O1", "オプション(&O)"),
     Sub("H2", "ホットキー(&K)"),
@@ -340,6 +358,25 @@ void TMainForm::BuildToolbar() {
         tb->setPopupMode(QToolButton::InstantPopup);
     }
   }
+}
+
+// The markup toolbar, dockable, below the main toolbar: the markup menu's tool items
+// and colour item, and the markup commands' palette and sizes.
+void TMainForm::BuildMarkupToolbar() {
+  TBMarkup = new QToolBar("注釈", this);
+  TBMarkup->setObjectName("TBMarkup");
+  TBMarkup->setIconSize(QSize(16, 16));
+  // Shown and hidden through the menu item only, which the settings follow.
+  TBMarkup->toggleViewAction()->setEnabled(false);
+  addToolBarBreak(Qt::TopToolBarArea);
+  addToolBar(Qt::TopToolBarArea, TBMarkup);
+  std::vector<QAction*> tools;
+  for (const char* name : {"MenuMarkupSelect", "MenuMarkupPen", "MenuMarkupLine", "MenuMarkupArrow",
+                           "MenuMarkupRect", "MenuMarkupEllipse", "MenuMarkupMarker",
+                           "MenuMarkupFill", "MenuMarkupText", "MenuMarkupStep"})
+    tools.push_back(Act(name));
+  markup_->BuildToolbar(*TBMarkup, tools, Act("MenuMarkupColor"));
+  Act("MenuMarkupBar")->setChecked(markup_->ToolbarShown());
 }
 
 void TMainForm::BuildTrayMenu() {

@@ -33,6 +33,7 @@
 #include "features/filecommands/ExternalEditor.h"
 #include "features/filecommands/FileCommands.h"
 #include "features/imagecommands/ImageCommands.h"
+#include "features/markup/MarkupCommands.h"
 #include "shell/CommandTable.h"
 #include "shell/TrayIcon.h"
 #include "shell/WindowArrange.h"
@@ -76,8 +77,10 @@ TMainForm::TMainForm(quorv::DesktopServices& desktop, quorv::HotKeyServices* glo
   documents_ = std::make_unique<TDocumentCommands>(*this);
   image_ = std::make_unique<TImageCommands>(*this);
   editor_ = std::make_unique<TExternalEditor>(*this);
+  markup_ = std::make_unique<TMarkupCommands>(*this);
   commands_ = std::make_unique<TCommands>(
-      TCommands{*this, *files_, *clipboard_, *capture_, *documents_, *image_, *editor_});
+      TCommands{*this, *files_, *clipboard_, *capture_, *documents_, *image_, *editor_, *markup_});
+  BuildMarkupToolbar();
   setAcceptDrops(true);
 
   auto onShow = [this](const char* menu, void (TMainForm::*handler)()) {
@@ -91,6 +94,7 @@ TMainForm::TMainForm(quorv::DesktopServices& desktop, quorv::HotKeyServices* glo
   ConnectCommands();
 
   resize(628, 400 + menuBar()->sizeHint().height() + TBToolbar1->sizeHint().height() +
+                  (TBMarkup->isVisibleTo(this) ? TBMarkup->sizeHint().height() : 0) +
                   statusBar()->sizeHint().height());
   // A first start opens at the top left of the primary monitor's work area, which need
   // not be where the screen's coordinates begin.
@@ -209,6 +213,7 @@ TChildForm* TMainForm::AddChildForm(const quorv::TBitmap& bmp, const QString& ca
       malloc_trim(0);
     });
   });
+  child->MarkupChoice = &markup_->Choice();
   child->setWindowTitle(caption);
   child->Image1->SetBitmap(bmp);
   child->FitImageToBitmap();

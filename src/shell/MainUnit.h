@@ -33,6 +33,7 @@ class TDocumentCommands;
 class TExternalEditor;
 class TFileCommands;
 class TImageCommands;
+class TMarkupCommands;
 class TTrayIcon;
 enum class TRule;
 struct TCommands;
@@ -127,6 +128,7 @@ class TMainForm : public QMainWindow, public TFrame {
   QMenu* AddSubmenu(QMenu* parent, const char* name, const QString& caption);
   void BuildToolbar();
   void BuildTrayMenu();
+  void BuildMarkupToolbar();
   // Connects every trigger of every row of the command table to its handler.
   void ConnectCommands();
   // The items of the rows and submenus with the rule, enabled or not.
@@ -164,6 +166,7 @@ class TMainForm : public QMainWindow, public TFrame {
   const bool hotKeysFollowSwitches_;
   QLabel* StatusPanel0 = nullptr;
   QToolBar* TBToolbar1 = nullptr;
+  QToolBar* TBMarkup = nullptr;
   QMenu* TrayPopup = nullptr;
   QHash<QString, QAction*> actions_;
   QHash<QString, QMenu*> menus_;
@@ -188,5 +191,6 @@ class TMainForm : public QMainWindow, public TFrame {
   std::unique_ptr<TDocumentCommands> documents_;
   std::unique_ptr<TImageCommands> image_;
   std::unique_ptr<TExternalEditor> editor_;
+  std::unique_ptr<TMarkupCommands> markup_;
   std::unique_ptr<TCommands> commands_;
 };

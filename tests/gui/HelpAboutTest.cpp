@@ -207,7 +207,7 @@ void HelpAboutTest::pagesCoverEveryCommand() {
     visit(top->menu());
     ++menus;
   }
-  QCOMPARE(menus, 6);
+  QCOMPARE(menus, 7);
   QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
 }
 

@@ -78,8 +78,8 @@ class MainFormTest : public QObject {
 void MainFormTest::menuCaptionsAndOrder() {
   QStringList top;
   for (QAction* a : form->menuBar()->actions()) top << a->text();
-  QCOMPARE(top, QStringList({"ファイル(&F)", "キャプチャ(&C)", "編集(&E)", "オプション(&O)",
-                             "ウィンドウ(&W)", "ヘルプ(&H)"}));
+  QCOMPARE(top, QStringList({"ファイル(&F)", "キャプチャ(&C)", "編集(&E)", "注釈(&N)",
+                             "オプション(&O)", "ウィンドウ(&W)", "ヘルプ(&H)"}));
   QCOMPARE(
       Captions(FindMenu(*form, "F1")),
       QStringList({"開く(&O)...", "上書き保存(&S)", "名前をつけて保存(&A)...", "-", "終了(&X)"}));
@@ -104,6 +104,10 @@ void MainFormTest::menuCaptionsAndOrder() {
            QStringList({"濃いめ(&D)", "中間(&M)", "薄め(&L)"}));
   QCOMPARE(Captions(FindMenu(*form, "MenuMozaik")),
            QStringList({"荒くモザイク(&R)", "細かくモザイク(&D)", "ぼかし(&B)", "強くほかし(&S)"}));
+  QCOMPARE(Captions(FindMenu(*form, "N1")),
+           QStringList({"選択(&S)", "ペン(&P)", "直線(&L)", "矢印(&A)", "四角形(&R)", "楕円(&E)",
+                        "蛍光ペン(&M)", "塗りつぶし(&F)", "テキスト(&T)", "番号(&N)", "-",
+                        "色(&C)...", "-", "注釈ツールバー(&B)"}));
   QCOMPARE(Captions(FindMenu(*form, "O1")),
            QStringList({"ホットキー(&K)", "タスクトレイ常駐(&T)", "設定(&P)..."}));
   QCOMPARE(Captions(FindMenu(*form, "H2")),
@@ -375,6 +379,18 @@ void MainFormTest::commandTableTriggers() {
       {"PopCaptSelect", {"ウィンドウを選択(&S)", ""}},
       {"PopCaptDesktop", {"デスクトップ(&D)", ""}},
       {"PopupResetTaskTray", {"常駐を解除する(&R)", ""}},
+      {"MenuMarkupSelect", {"選択(&S)", ""}},
+      {"MenuMarkupPen", {"ペン(&P)", ""}},
+      {"MenuMarkupLine", {"直線(&L)", ""}},
+      {"MenuMarkupArrow", {"矢印(&A)", ""}},
+      {"MenuMarkupRect", {"四角形(&R)", ""}},
+      {"MenuMarkupEllipse", {"楕円(&E)", ""}},
+      {"MenuMarkupMarker", {"蛍光ペン(&M)", ""}},
+      {"MenuMarkupFill", {"塗りつぶし(&F)", ""}},
+      {"MenuMarkupText", {"テキスト(&T)", ""}},
+      {"MenuMarkupStep", {"番号(&N)", ""}},
+      {"MenuMarkupColor", {"色(&C)...", ""}},
+      {"MenuMarkupBar", {"注釈ツールバー(&B)", ""}},
   };
   QSet<QString> seen;
   for (const TCommandRow& row : CommandTable()) {
@@ -403,9 +419,10 @@ void MainFormTest::commandTableTriggers() {
   for (QAction* a : form->findChildren<QAction*>()) {
     const bool inMenuOrToolbar =
         qobject_cast<QMenu*>(a->parent()) || qobject_cast<QToolBar*>(a->parent());
-    // (Qt's own unnamed items, such as the toolbar's view toggle, are not the frame's.)
+    // (Qt's own unnamed items, such as the toolbar's view toggle, are not the frame's;
+    // the markup toolbar's colour swatches choose a value, as its size boxes do.)
     if (!inMenuOrToolbar || a->objectName().isEmpty() || a->isSeparator() ||
-        seen.contains(a->objectName()))
+        seen.contains(a->objectName()) || a->objectName().startsWith("MarkupPalette"))
       continue;
     QVERIFY2(a->menu(), qPrintable(a->objectName()));
   }

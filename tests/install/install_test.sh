@@ -39,6 +39,7 @@ esac
 expected="usr/bin/quorvmini
 usr/bin/quorvmini-cli
 usr/lib/quorvmini/quorvhook.so
+usr/lib/quorvmini/quorvmini-annotate
 usr/lib/quorvmini/quorvmini-capture
 usr/share/applications/org.example.quorvane.Quorvmini.desktop
 usr/share/icons/hicolor/128x128/apps/quorvmini.png

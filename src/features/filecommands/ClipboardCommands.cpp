@@ -13,7 +13,7 @@ TClipboardCommands::TClipboardCommands(TFrame& frame)
 
 void TClipboardCommands::MenuCopyClick(TChildForm* target) {
   if (const TChildForm* w = target ? target : frame_.ActiveChild())
-    quorv::CopyBitmapToClipboard(w->Image1->Bitmap());
+    quorv::CopyBitmapToClipboard(w->Picture());
   frame_.RefreshEditMenu();
 }
 
@@ -22,7 +22,7 @@ void TClipboardCommands::MenuCopyClick(TChildForm* target) {
 void TClipboardCommands::CopyAsFile(int formatId, const char* extension) {
   const TChildForm* w = frame_.ActiveChild();
   if (!w) return;
-  quorv::CopyBytesToClipboard(formatId, quorv::EncodeImage(w->Image1->Bitmap(), extension));
+  quorv::CopyBytesToClipboard(formatId, quorv::EncodeImage(w->Picture(), extension));
 }
 
 void TClipboardCommands::MenuJPGClick() { CopyAsFile(CID_JPG, ".JPG"); }

@@ -38,7 +38,7 @@ void TExternalEditor::MenuPaintClick() {
   TChildForm* w = frame_.ActiveChild();
   if (!w || editorRunning_) return;
   const QString PictEditor = frame_.EditorProgram();
-  quorv::TBitmap work = w->Image1->Bitmap();
+  quorv::TBitmap work = w->Picture();
   const std::filesystem::path file = EditorWorkFile(frame_.Settings().Path());
   SaveImageFileForUser(work, file);
   QThread::msleep(200);

@@ -59,7 +59,7 @@ void TFileCommands::MenuOpenClick() {
 }
 
 void TFileCommands::SaveTo(TChildForm& w, const QString& fileName) {
-  SaveImageFileForUser(w.Image1->Bitmap(), ToPath(fileName));
+  SaveImageFileForUser(w.Picture(), ToPath(fileName));
   w.Modified = false;
 }
 
@@ -98,8 +98,7 @@ void TFileCommands::SaveByPattern(TChildForm& w, const QString& folder, const QS
   localtime_r(&now, &when);
   std::filesystem::path saved;
   try {
-    saved = quorv::SaveImageFileByPattern(w.Image1->Bitmap(), ToPath(into), pattern.toStdString(),
-                                          when);
+    saved = quorv::SaveImageFileByPattern(w.Picture(), ToPath(into), pattern.toStdString(), when);
   } catch (const quorv::TSaveError& e) {
     throw std::runtime_error(e.Japanese());
   }

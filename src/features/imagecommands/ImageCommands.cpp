@@ -14,11 +14,11 @@
 
 namespace {
 
-// Works on a copy of the active window's image; only when the work succeeded does
-// the image change, as one step of the window's history.
+// Works on a copy of the active window's picture (its markup drawn in); only when the
+// work succeeded does the image change, as one step of the window's history.
 void TransformActive(TChildForm* child, const std::function<void(quorv::TBitmap&)>& work) {
   if (!child) return;
-  quorv::TBitmap result = child->Image1->Bitmap();
+  quorv::TBitmap result = child->Picture();
   work(result);
   child->ReplaceImage(std::move(result));
 }

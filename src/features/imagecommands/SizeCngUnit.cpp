@@ -93,12 +93,11 @@ void TSizeChange::FormShow() {
   replaced_ = false;
   TargetForm = frame_.ActiveChild();
   if (!TargetForm) return;
-  const quorv::TBitmap& image = TargetForm->Image1->Bitmap();
-  OrgWidth = image.Width();
-  OrgHeight = image.Height();
+  Bmp = TargetForm->Picture();
+  OrgWidth = Bmp.Width();
+  OrgHeight = Bmp.Height();
   PictWidth->SetValue(OrgWidth);
   PictHeight->SetValue(OrgHeight);
-  Bmp = image;
 }
 
 void TSizeChange::PictScaleChange() {

@@ -1,5 +1,5 @@
-// capture in quorvmini-cli: replaces this process by the capture program, with the same
-// arguments, standard streams and exit status.
+// capture and annotate in quorvmini-cli: each replaces this process by its program, with
+// the same arguments, standard streams and exit status.
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,15 +12,18 @@
 
 namespace quorv::cli {
 
+namespace {
+
 namespace fs = std::filesystem;
 
-int RunCaptureProgram(std::span<const std::string> args) {
+// Runs "program command args..." from beside quorvmini-cli or, installed, from
+// ../lib/quorvmini/.
+int RunProgramInstead(const char* name, const char* command, std::span<const std::string> args) {
   std::error_code ec;
   const fs::path folder = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  for (const fs::path& program :
-       {folder / kCaptureProgram, folder.parent_path() / "lib/quorvmini" / kCaptureProgram}) {
+  for (const fs::path& program : {folder / name, folder.parent_path() / "lib/quorvmini" / name}) {
     if (access(program.c_str(), X_OK) != 0) continue;
-    std::vector<std::string> words{program.string(), "capture"};
+    std::vector<std::string> words{program.string(), command};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
@@ -28,8 +31,18 @@ int RunCaptureProgram(std::span<const std::string> args) {
     execv(program.c_str(), argv.data());
     throw std::runtime_error("cannot run " + program.string() + ": " + std::strerror(errno));
   }
-  throw std::runtime_error(std::string("capture needs the program ") + kCaptureProgram +
+  throw std::runtime_error(std::string(command) + " needs the program " + name +
                            ", which is not installed beside quorvmini-cli");
+}
+
+}  // namespace
+
+int RunCaptureProgram(std::span<const std::string> args) {
+  return RunProgramInstead(kCaptureProgram, "capture", args);
+}
+
+int RunAnnotateProgram(std::span<const std::string> args) {
+  return RunProgramInstead(kAnnotateProgram, "annotate", args);
 }
 
 }  // namespace quorv::cli

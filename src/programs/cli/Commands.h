@@ -36,6 +36,11 @@ int RunCapture(std::span<const std::string> args);
 TBitmap SelectRegionOnScreen(DesktopServices& desktop);
 // capture in quorvmini-cli: runs the capture program in its place (CaptureProgram.cpp).
 int RunCaptureProgram(std::span<const std::string> args);
+// Markup drawn onto a file (defined in Annotate.cpp), in the program quorvmini-annotate,
+// which alone links the renderer (Qt GUI, for fonts and antialiasing).
+int RunAnnotate(std::span<const std::string> args);
+// annotate in quorvmini-cli: runs the annotate program in its place.
+int RunAnnotateProgram(std::span<const std::string> args);
 
 inline constexpr char kCaptureUsage[] =
     "capture desktop|active|window ID|region X,Y,W,H|region --select [--delay SECONDS]
@@ -58,5 +63,15 @@ inline constexpr char kCaptureUsage[] =
 // The capture program's file name, found beside quorvmini-cli or, installed, in
 // ../lib/quorvmini/ beside the picker's hook library.
 inline constexpr char kCaptureProgram[] = "quorvmini-capture";
+
+inline constexpr char kAnnotateUsage[] =
+    "annotate IN OUT OBJECT...  draw the objects onto IN in the order given and write OUT;\n"
+    "    OBJECT is one of --line X1,Y1,X2,Y2 | --arrow X1,Y1,X2,Y2 (head at X2,Y2) |\n"
+    "    --rect X,Y,W,H | --ellipse X,Y,W,H | --fill X,Y,W,H | --marker X1,Y1,X2,Y2 |\n"
+    "    --text X,Y,TEXT (X,Y its top left) | --step X,Y (the centre of the next number);\n"
+    "    --color #RRGGBB, --width N and --font-size N apply to the objects after them\n"
+    "    (red, 3 and 20 unless told)";
+// The annotate program's file name, found where the capture program is.
+inline constexpr char kAnnotateProgram[] = "quorvmini-annotate";
 
 }  // namespace quorv::cli

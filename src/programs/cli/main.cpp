@@ -1,6 +1,6 @@
 // quorvmini-cli: the program's image core from the command line. Only capture needs
-// the window system; it runs in a program of its own, so that the other commands start
-// without loading Qt or X11.
+// the window system and only annotate the markup renderer (Qt GUI); each runs in a
+// program of its own, so that the other commands start without loading Qt or X11.
 #include "programs/cli/CommandLine.h"
 #include "programs/cli/Commands.h"
 
@@ -23,6 +23,7 @@ constexpr TCommand kCommands[] = {
      "    mosaic rough|fine|blur|strong X Y W H | cut X Y W H | negate"},
 #ifdef QUORV_CLI_CAPTURE
     {"capture", RunCaptureProgram, kCaptureUsage},
+    {"annotate", RunAnnotateProgram, kAnnotateUsage},
 #endif
 };
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/history/PixelStep.h"
+#include "ui/markup/MarkupRenderer.h"
 #include "ui/seams/CommandPictures.h"
 #include "ui/seams/Dialogs.h"
 
@@ -29,15 +30,34 @@ TChildForm::TChildForm(quorv::THistoryBudget& budget, int undoDepth, QWidget* pa
   Image1->installEventFilter(this);
   // A cut or mosaic that fails is reported like any failed command.
   Image1->onMouseDown = [this](Qt::MouseButton b, QPoint p) {
-    Guarded(window(), [&] { FormMouseDown(b, p.x(), p.y()); });
+    Guarded(window(), [&] {
+      if (b == Qt::LeftButton && MarkupTakesMouse())
+        MarkupMouseDown(p);
+      else
+        FormMouseDown(b, p.x(), p.y());
+    });
   };
   Image1->onMouseUp = [this](Qt::MouseButton b, QPoint p) {
-    Guarded(window(), [&] { FormMouseUp(b, p.x(), p.y()); });
+    Guarded(window(), [&] {
+      if (Markup.InGesture())
+        Markup.MouseUp(p, Image1->Modifiers() & Qt::ShiftModifier);
+      else
+        FormMouseUp(b, p.x(), p.y());
+    });
   };
   Image1->onMouseMove = [this](QPoint p) {
-    Guarded(window(), [&] { FormMouseMove(p.x(), p.y()); });
+    Guarded(window(), [&] {
+      if (Markup.InGesture())
+        Markup.MouseMove(p, Image1->Modifiers() & Qt::ShiftModifier);
+      else
+        FormMouseMove(p.x(), p.y());
+    });
   };
-  Image1->onPaintOverlay = [this](QPainter& painter) { PaintOutline(painter); };
+  Image1->onPaintOverlay = [this](QPainter& painter) {
+    Markup.Paint(painter);
+    PaintOutline(painter);
+  };
+  ConnectMarkup();
   PlaceImage1();
   ScrollBox1->setWidget(imageHost_);
   setWidget(ScrollBox1);
@@ -94,6 +114,12 @@ void TChildForm::DoRedo() {
   HistoryMoved();
 }
 
+quorv::TBitmap TChildForm::Picture() const {
+  quorv::TBitmap picture = Image1->Bitmap();
+  quorv::DrawMarkupInto(picture, Markup.Objects());
+  return picture;
+}
+
 void TChildForm::ReplaceImage(quorv::TBitmap image) {
   quorv::TBitmap& shown = Image1->Bitmap();
   std::swap(shown, image);  // image: the picture before the change
@@ -105,9 +131,17 @@ void TChildForm::ReplaceImage(quorv::TBitmap image) {
     throw;
   }
   try {
+    // The markup is in the new picture: its objects go in the same step.
+    if (!Markup.Objects().empty()) {
+      auto group = std::make_unique<quorv::TStepGroup>();
+      group->Add(MarkupChangeStep(Markup, Markup.Objects(), {}));
+      group->Add(std::move(step));
+      step = std::move(group);
+      Markup.SetObjects({});
+    }
     history_.Record(std::move(step));
   } catch (...) {
-    step->Undo();
+    if (step) step->Undo();
     throw;
   }
   Image1->Changed();

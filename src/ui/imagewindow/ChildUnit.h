@@ -1,6 +1,7 @@
 // TChildForm: one open image, shown 1:1 in a scrolling image control inside an MDI
 // child window of the frame. It carries the region modes (cut, fixed-size cut,
-// mosaic), the edit history (undo and redo) and the save prompt on closing.
+// mosaic), the markup layer, the edit history (undo and redo) and the save prompt on
+// closing.
 #pragma once
 
 #include <QMdiSubWindow>
@@ -13,6 +14,7 @@
 #include "core/bitmap/Bitmap.h"
 #include "core/history/EditHistory.h"
 #include "ui/imagewindow/ImageControl.h"
+#include "ui/imagewindow/MarkupLayer.h"
 
 class QPainter;
 class QScrollArea;
@@ -52,9 +54,19 @@ class TChildForm : public QMdiSubWindow {
   bool CanRedo() const { return history_.CanRedo(); }
   quorv::TEditHistory& History() { return history_; }
 
+  // The picture with the markup drawn in: what saving, copying and every command
+  // that reads pixels use.
+  quorv::TBitmap Picture() const;
+  // The markup tool and style chosen in the frame (nullptr: none, the mouse does what
+  // it always did).
+  const TMarkupChoice* MarkupChoice = nullptr;
+  // The markup objects over the picture, editable until the pixels change.
+  TMarkupLayer Markup;
+
   // Replaces the picture as one undoable step: the history keeps what changed, the
-  // new bitmap shows at 1:1, and the window counts as changed. A failure leaves the
-  // picture and the history as they were.
+  // new bitmap shows at 1:1, and the window counts as changed. The markup, which the
+  // new picture holds drawn in (it comes from Picture()), goes within the same step.
+  // A failure leaves the picture, the markup and the history as they were.
   void ReplaceImage(quorv::TBitmap image);
   // Records a change already made to this window (its picture through Image1's
   // bitmap, its markup) as one step; the window counts as changed.
@@ -112,6 +124,10 @@ class TChildForm : public QMdiSubWindow {
   // After the picture moved through the history: shown anew and reported.
   void HistoryMoved();
   void ReportHistory();
+  // Markup: the image control's events while a markup tool is chosen.
+  void ConnectMarkup();
+  bool MarkupTakesMouse() const;
+  void MarkupMouseDown(QPoint p);
 
   quorv::TEditHistory history_;
   QWidget* imageHost_ = nullptr;

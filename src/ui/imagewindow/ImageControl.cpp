@@ -27,6 +27,7 @@ QPoint PixelUnder(QPointF p) {
 TImageControl::TImageControl(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::ClickFocus);  // keys for markup: Delete, typed text
   pixelSize_ = size();
   quorv::WatchNativePointer();
 }
@@ -105,13 +106,29 @@ void TImageControl::paintEvent(QPaintEvent* event) {
 }
 
 void TImageControl::mousePressEvent(QMouseEvent* event) {
+  modifiers_ = event->modifiers();
   if (onMouseDown) onMouseDown(event->button(), PixelAt(*event));
 }
 
 void TImageControl::mouseReleaseEvent(QMouseEvent* event) {
+  modifiers_ = event->modifiers();
   if (onMouseUp) onMouseUp(event->button(), PixelAt(*event));
 }
 
 void TImageControl::mouseMoveEvent(QMouseEvent* event) {
+  modifiers_ = event->modifiers();
   if (onMouseMove) onMouseMove(PixelAt(*event));
+}
+
+void TImageControl::keyPressEvent(QKeyEvent* event) {
+  if (!onKeyPress || !onKeyPress(*event)) QWidget::keyPressEvent(event);
+}
+
+void TImageControl::inputMethodEvent(QInputMethodEvent* event) {
+  if (onInputMethod) onInputMethod(*event);
+  event->accept();
+}
+
+QVariant TImageControl::inputMethodQuery(Qt::InputMethodQuery query) const {
+  return onInputMethodQuery ? onInputMethodQuery(query) : QWidget::inputMethodQuery(query);
 }

@@ -38,8 +38,15 @@ class TImageControl : public QWidget {
   std::function<void(Qt::MouseButton, QPoint)> onMouseDown;
   std::function<void(Qt::MouseButton, QPoint)> onMouseUp;
   std::function<void(QPoint)> onMouseMove;
-  // Drawn over the picture after it is painted (the region modes' outlines).
+  // Drawn over the picture after it is painted (markup, the region modes' outlines).
   std::function<void(QPainter&)> onPaintOverlay;
+  // The keyboard modifiers of the last mouse event.
+  Qt::KeyboardModifiers Modifiers() const { return modifiers_; }
+  // Keys (true: taken) and the input method, for typing markup text; the query
+  // answers in the control's pixels.
+  std::function<bool(QKeyEvent&)> onKeyPress;
+  std::function<void(QInputMethodEvent&)> onInputMethod;
+  std::function<QVariant(Qt::InputMethodQuery)> onInputMethodQuery;
 
  protected:
   bool event(QEvent* event) override;
@@ -47,6 +54,9 @@ class TImageControl : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  private:
   const QImage& Cached();
@@ -57,4 +67,5 @@ class TImageControl : public QWidget {
   QSize pixelSize_;
   QImage cache_;
   bool dirty_ = true;
+  Qt::KeyboardModifiers modifiers_;
 };

@@ -108,7 +108,7 @@ void TChildForm::FinishDrag(int X, int Y) {
 }
 
 void TChildForm::CreateCutBmp() {
-  emit openAsNew(quorv::CutRegion(Image1->Bitmap(), SX, SY, OX - SX, OY - SY));
+  emit openAsNew(quorv::CutRegion(Picture(), SX, SY, OX - SX, OY - SY));
 }
 
 void TChildForm::CreateMosaic() {
@@ -120,7 +120,7 @@ void TChildForm::CreateMosaic() {
                QMessageBox::Warning, QMessageBox::Ok);
     return;
   }
-  quorv::TBitmap result = Image1->Bitmap();
+  quorv::TBitmap result = Picture();
   quorv::MosaicRegion(result, SX, SY, w, h, quorv::TMosaicKind(MosaicKind));
   ReplaceImage(std::move(result));
 }
