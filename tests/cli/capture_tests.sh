@@ -115,9 +115,56 @@ done
 grep -q "not wholly on the screen, which is 1280x800" "$tmp/err" || fail "off screen: $(cat "$tmp/err")"
 status 2 region "$tmp/noarea.png"
 status 2 desktop --select "$tmp/sel.png"
-status 1 region --select "$tmp/sel.png"
-grep -q "region overlay" "$tmp/err" || fail "--select: $(cat "$tmp/err")"
 for f in bad.png off.png noarea.png sel.png; do [ ! -e "$tmp/$f" ] || fail "$f was written"; done
+
+# keyboard_grabbed: another client holds the keyboard (our grab is refused as taken).
+keyboard_grabbed() {
+  python3 - <<'PY'
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XGrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                            ctypes.c_int, ctypes.c_ulong]
+x.XUngrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+d = x.XOpenDisplay(None)
+status = x.XGrabKeyboard(d, x.XDefaultRootWindow(d), 0, 1, 1, 0)
+if status == 0:
+    x.XUngrabKeyboard(d, 0)
+x.XCloseDisplay(d)
+sys.exit(0 if status == 1 else 1)  # 1: AlreadyGrabbed
+PY
+}
+
+# select_on_overlay KEY: capture region --select; once its overlay holds the keyboard, a
+# drag from (100,120) to (249,219) and KEY. Returns the command's status.
+select_on_overlay() {
+  "$cli" capture region --select "$tmp/sel.png" >"$tmp/out" 2>"$tmp/err" &
+  local pid=$! i
+  for i in $(seq 400); do
+    keyboard_grabbed && break
+    sleep 0.05
+  done
+  xdotool mousemove 100 120 mousedown 1 mousemove 170 170 mousemove 249 219 mouseup 1 key "$1"
+  wait "$pid"
+}
+
+# region --select: the overlay on the frozen screen; the dragged pixels, both ends
+# included, once Enter confirms. Esc opens nothing and is a failure.
+select_on_overlay Return
+st=$?
+[ "$st" = 0 ] || fail "region --select: status $st ($(cat "$tmp/err"))"
+convert "$tmp/noise.png" -crop 150x100+100+120 +repage "$tmp/want.png"
+same "$tmp/sel.png" "$tmp/want.png" || fail "region --select: not the dragged pixels"
+rm -f "$tmp/sel.png"
+select_on_overlay Escape
+st=$?
+[ "$st" = 1 ] || fail "region --select, Esc: status $st"
+grep -q "cancelled" "$tmp/err" || fail "region --select, Esc: $(cat "$tmp/err")"
+[ ! -e "$tmp/sel.png" ] || fail "a cancelled selection wrote a file"
 
 # --copy: the picture is read back after the command has ended, from the process that
 # stays behind to serve it (a region of 1000 x 700 noise goes in pieces, INCR).

@@ -43,23 +43,16 @@ int RunAnnotate(std::span<const std::string> args);
 int RunAnnotateProgram(std::span<const std::string> args);
 
 inline constexpr char kCaptureUsage[] =
-    "capture desktop|active|window ID|region X,Y,W,H|region --select [--delay SECONDS]
-"
-    "        [--timeout SECONDS] [--copy] OUT|--copy
-"
-    "    grab the primary display, the active window, the window ID (decimal or 0x…) or
-"
-    "    the screen rectangle X,Y,W,H (device pixels; --select: chosen on the screen)
-"
-    "    of the X display after SECONDS, as the program's captures do, and write OUT;
-"
-    "    --copy puts the picture on the clipboard, where it stays after the command has
-"
-    "    ended until another program takes the clipboard;
-"
-    "    on Wayland through the desktop's screenshot portal (active: the desktop's chooser),
-"
+    "capture desktop|active|window ID|region X,Y,W,H|region --select [--delay SECONDS]\n"
+    "        [--timeout SECONDS] [--copy] OUT|--copy\n"
+    "    grab the primary display, the active window, the window ID (decimal or 0x…) or\n"
+    "    the screen rectangle X,Y,W,H (device pixels; --select: chosen on the screen)\n"
+    "    of the X display after SECONDS, as the program's captures do, and write OUT;\n"
+    "    --copy puts the picture on the clipboard, where it stays after the command has\n"
+    "    ended until another program takes the clipboard;\n"
+    "    on Wayland through the desktop's screenshot portal (active: the desktop's chooser),\n"
     "    whose answer is waited for up to --timeout SECONDS (120 by default)";
+
 // The capture program's file name, found beside quorvmini-cli or, installed, in
 // ../lib/quorvmini/ beside the picker's hook library.
 inline constexpr char kCaptureProgram[] = "quorvmini-capture";
