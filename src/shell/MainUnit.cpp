@@ -109,9 +109,12 @@ TMainForm::~TMainForm() {
   updateCommandsInstalled_ = false;
   disconnect(qApp, nullptr, this, nullptr);
   disconnect(MdiArea, nullptr, this, nullptr);
-  for (TChildForm* c : Children()) disconnect(c, nullptr, this, nullptr);
-  // The windows' histories give their memory back to the budget while it exists.
-  qDeleteAll(Children());
+  // Every image window, also one closed and waiting for its deletion (no longer listed
+  // among the MDI area's windows): their histories give their memory back to the budget
+  // while it exists.
+  const QList<TChildForm*> windows = findChildren<TChildForm*>();
+  for (TChildForm* c : windows) disconnect(c, nullptr, this, nullptr);
+  qDeleteAll(windows);
 }
 
 void TMainForm::FormCreate() {
