@@ -163,6 +163,10 @@ void Detach(int keep) {
   ::setsid();
 }
 
+// The connection handed over to the process that serves the clipboard. This one keeps
+// it, unused, until it ends: to disconnect would shut the socket down for both.
+xcb_connection_t* handedOver = nullptr;
+
 }  // namespace
 
 void ServePngOnClipboard(std::vector<uint8_t> png) {
@@ -196,8 +200,7 @@ void ServePngOnClipboard(std::vector<uint8_t> png) {
       server.Run();
       ::_exit(0);
     }
-    // The process that serves it holds the connection now. This one leaves it alone: to
-    // disconnect would shut the socket down for both.
+    handedOver = c;
   } catch (...) {
     xcb_disconnect(c);
     throw;
