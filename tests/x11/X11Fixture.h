@@ -70,4 +70,12 @@ inline testing::AssertionResult HoldsClientArea(const TBitmap& got, const TRect&
   return testing::AssertionSuccess();
 }
 
+// The rectangle r of picture, as a device bitmap of its own.
+inline TBitmap Crop(const TBitmap& picture, const TRect& r) {
+  TBitmap out(r.Width(), r.Height(), TPixelFormat::pfDevice);
+  for (int y = 0; y < r.Height(); ++y)
+    for (int x = 0; x < r.Width(); ++x) out.SetValue(x, y, picture.ColorAt(r.left + x, r.top + y));
+  return out;
+}
+
 }  // namespace quorv::test

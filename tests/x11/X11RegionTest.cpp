@@ -17,13 +17,6 @@
 namespace quorv::test {
 namespace {
 
-TBitmap Crop(const TBitmap& picture, const TRect& r) {
-  TBitmap out(r.Width(), r.Height(), TPixelFormat::pfDevice);
-  for (int y = 0; y < r.Height(); ++y)
-    for (int x = 0; x < r.Width(); ++x) out.SetValue(x, y, picture.ColorAt(r.left + x, r.top + y));
-  return out;
-}
-
 std::string Num(int v) { return std::to_string(v); }
 
 void Xdo(const std::vector<std::string>& args) { ASSERT_EQ(RunProgram("xdotool", args), 0); }

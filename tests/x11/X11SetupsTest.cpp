@@ -18,13 +18,6 @@
 namespace quorv::test {
 namespace {
 
-TBitmap Crop(const TBitmap& picture, const TRect& r) {
-  TBitmap out(r.Width(), r.Height(), TPixelFormat::pfDevice);
-  for (int y = 0; y < r.Height(); ++y)
-    for (int x = 0; x < r.Width(); ++x) out.SetValue(x, y, picture.ColorAt(r.left + x, r.top + y));
-  return out;
-}
-
 // --- two monitors ---
 
 // The monitors as the test runner set them up from QUORV_XVFB_MONITORS

@@ -262,6 +262,14 @@ int CreateFilledNamed(int dirFd, const fs::path& dir, std::string& temp, const s
   return fd;
 }
 
+// The folder a file is written in, opened, without the leftovers of killed writers.
+TFd OpenWriteFolder(const fs::path& dir) {
+  TFd opened(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (opened.fd < 0) throw TWriteError(TWriteFault::OpenFolder, errno, dir);
+  RemoveLeftovers(opened.fd);
+  return TFd(std::exchange(opened.fd, -1));
+}
+
 }  // namespace
 
 // Built by appending: gcc 12 warns falsely on "literal" + string at -O3.
@@ -293,9 +301,7 @@ void WriteFileAtomically(const fs::path& fileName, TPieces pieces) {
   if (exists) CheckMayWrite(target, old);
   const fs::path dir = target.has_parent_path() ? target.parent_path() : ".";
   const std::string name = target.filename().string();
-  TFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dirFd.fd < 0) throw TWriteError(TWriteFault::OpenFolder, errno, dir);
-  RemoveLeftovers(dirFd.fd);
+  const TFd dirFd = OpenWriteFolder(dir);
 
   std::string temp;
   TFd file(::openat(dirFd.fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
@@ -319,9 +325,7 @@ fs::path WriteNewFileAtomically(const std::function<fs::path(int)>& name, int mo
                                 TPieces pieces) {
   const fs::path first = name(1);
   const fs::path dir = first.has_parent_path() ? first.parent_path() : ".";
-  TFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dirFd.fd < 0) throw TWriteError(TWriteFault::OpenFolder, errno, dir);
-  RemoveLeftovers(dirFd.fd);
+  const TFd dirFd = OpenWriteFolder(dir);
 
   // Written once, then offered each name in turn until one is free.
   std::string temp;
