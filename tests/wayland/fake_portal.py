@@ -5,7 +5,9 @@ a portal's temporary file), "ask" (the same shot, but only after 2 s, as a deskt
 first asks the user for leave), "cancel" (Response 1, the user cancelled), "refuse"
 (Response 2), "silent" (the request is taken, but no Response ever comes), "dead" (the
 call itself is never answered), "late" (the shot, but 4.5 s late, even after the caller
-closed the request; it then makes the file /tmp/quorv-fake-late-answered) or "foreign"
+closed the request; it then makes the file /tmp/quorv-fake-late-answered), "slowcall" (the
+same late shot, but the call itself is answered only after the caller's 5 s time-out for it
+has passed) or "foreign"
 (the shot in a file that belongs to the user nobody, as a file another user left under
 the portal's fixed name would). Prints "ready" once it owns its name."""
 import os
@@ -21,9 +23,11 @@ from gi.repository import GLib
 
 mode = sys.argv[1]
 CODES = {"shot": 0, "ask": 0, "cancel": 1, "refuse": 2, "silent": None, "dead": None, "late": 0,
-         "foreign": 0}
+         "slowcall": 0, "foreign": 0}
 code = CODES[mode]
-DELAY_MS = {"ask": 2000, "late": 4500}.get(mode, 50)
+LATE = ("late", "slowcall")
+DELAY_MS = {"ask": 2000, "late": 4500, "slowcall": 6000}.get(mode, 50)
+CALL_REPLY_MS = 5500 if mode == "slowcall" else 0
 NOBODY = 65534
 dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
 bus = dbus.SessionBus()
@@ -53,7 +57,7 @@ class Request(dbus.service.Object):
 
     @dbus.service.method("org.freedesktop.portal.Request")
     def Close(self):
-        if mode != "late":  # a late answer is already on its way
+        if mode not in LATE:  # a late answer is already on its way
             self.remove_from_connection()
 
 
@@ -74,11 +78,14 @@ class Portal(dbus.service.Object):
             def answer():
                 results = {"uri": write_shot()} if code == 0 else {}
                 request.Response(dbus.UInt32(code), dbus.Dictionary(results, signature="sv"))
-                if mode == "late":
+                if mode in LATE:
                     open("/tmp/quorv-fake-late-answered", "w").close()
                 return False
             GLib.timeout_add(DELAY_MS, answer)
-        reply(dbus.ObjectPath(path))
+        if CALL_REPLY_MS:
+            GLib.timeout_add(CALL_REPLY_MS, lambda: reply(dbus.ObjectPath(path)) and False)
+        else:
+            reply(dbus.ObjectPath(path))
 
 
 name = dbus.service.BusName("org.freedesktop.portal.Desktop", bus)

@@ -104,18 +104,20 @@ class LateAnswerSweeper : public QObject {
   std::time_t requestStart_;
 };
 
-// The message for a failed call of the portal's Screenshot method.
-std::string CallErrorMessage(const QDBusError& e, int timeoutSeconds) {
+// A call that got no answer in time: the portal may still take it and answer later.
+bool TimedOut(const QDBusError& e) {
+  return e.type() == QDBusError::NoReply || e.type() == QDBusError::Timeout ||
+         e.type() == QDBusError::TimedOut;
+}
+
+// The message for a failed call of the portal's Screenshot method (not timed out).
+std::string CallErrorMessage(const QDBusError& e) {
   switch (e.type()) {
     case QDBusError::ServiceUnknown:
     case QDBusError::UnknownObject:
     case QDBusError::UnknownInterface:
     case QDBusError::UnknownMethod:
       return NoPortalMessage("セッション バスに org.freedesktop.portal.Screenshot がありません");
-    case QDBusError::NoReply:
-    case QDBusError::Timeout:
-    case QDBusError::TimedOut:
-      return PortalTimeoutMessage(timeoutSeconds);
     case QDBusError::AccessDenied:
       return "デスクトップがスクリーンショットを断りました (" + e.message().toStdString() + ")。";
     default:
@@ -178,10 +180,12 @@ TBitmap PortalScreenshot(bool interactive, std::chrono::milliseconds callTimeout
   QTimer deadline;
   deadline.setSingleShot(true);
   QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+  // The call's own time-out ends the first wait: a reply after it is dropped by the bus,
+  // but the request may have been taken all the same, so it is treated as unanswered.
   QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, [&] {
     const QDBusPendingReply<QDBusObjectPath> reply = watcher;
     if (reply.isError()) {
-      callError = reply.error();
+      if (!TimedOut(reply.error())) callError = reply.error();
       loop.quit();
       return;
     }
@@ -193,7 +197,6 @@ TBitmap PortalScreenshot(bool interactive, std::chrono::milliseconds callTimeout
     taken = true;
     deadline.start(answerTimeout);
   });
-  deadline.start(callTimeout);
   waiting = true;
   loop.exec();
   waiting = false;
@@ -201,7 +204,7 @@ TBitmap PortalScreenshot(bool interactive, std::chrono::milliseconds callTimeout
   if (handle != requestPath)
     bus.disconnect(kPortalService, handle, kRequestInterface, "Response", &catcher, slot);
 
-  if (callError) throw TGrabError(CallErrorMessage(*callError, seconds(callTimeout)));
+  if (callError) throw TGrabError(CallErrorMessage(*callError));
   if (!catcher.code) {
     // Withdrawn, so that the desktop does not go on asking the user; an answer that is
     // already on its way leaves no picture behind.
