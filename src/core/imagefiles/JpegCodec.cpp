@@ -106,17 +106,15 @@ class TDecoder {
         cinfo_.image_width, cinfo_.image_height, data.size(),
         cinfo_.arith_code ? kMaxJpegPixelsPerByteArithmetic : kMaxJpegPixelsPerByteHuffman);
     const bool cmyk = cinfo_.jpeg_color_space == JCS_CMYK || cinfo_.jpeg_color_space == JCS_YCCK;
-    // Grey rows are kept at a byte per pixel until the library has freed its working
-    // memory (a progressive file's coefficients), and only then spread out to the
-    // picture: the coefficients and the picture are never held at once.
+    // Grey rows are kept at a byte per pixel, packed at the end of the picture's memory,
+    // until the library has freed its working memory (a progressive file's
+    // coefficients), and only then spread out in place: the picture's other pages are
+    // not touched before, so the coefficients and the whole picture are never held at once.
     const bool grey = cinfo_.jpeg_color_space == JCS_GRAYSCALE;
     cinfo_.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
     jpeg_start_decompress(&cinfo_);
     const int w = int(cinfo_.output_width), h = int(cinfo_.output_height);
-    if (grey)
-      grey_.Allocate(size_t(w) * size_t(h));
-    else
-      out_.ResetUninitialized(w, h, TPixelFormat::pf24bit);
+    out_.ResetUninitialized(w, h, TPixelFormat::pf24bit);
     if (cmyk) {
       row_.resize(size_t(w) * 4);
       while (cinfo_.output_scanline < cinfo_.output_height) {
@@ -129,35 +127,43 @@ class TDecoder {
       // The library's own order: rows go straight to their place, as many per call as it
       // can give.
       rows_.resize(size_t(h));
-      for (int y = 0; y < h; ++y)
-        rows_[size_t(y)] = grey ? grey_.data() + size_t(y) * size_t(w) : out_.ScanLine(y);
+      for (int y = 0; y < h; ++y) rows_[size_t(y)] = grey ? GreyRow(y) : out_.ScanLine(y);
       while (cinfo_.output_scanline < cinfo_.output_height)
         jpeg_read_scanlines(&cinfo_, rows_.data() + cinfo_.output_scanline,
                             cinfo_.output_height - cinfo_.output_scanline);
     }
     jpeg_finish_decompress(&cinfo_);
-    if (grey) SpreadGrey(w, h);
+    if (grey) SpreadGrey();
     return true;
   }
   const char* Message() const { return err_.message; }
   TBitmap& Result() { return out_; }
 
  private:
-  void SpreadGrey(int w, int h) {
-    out_.ResetUninitialized(w, h, TPixelFormat::pf24bit);
-    for (int y = 0; y < h; ++y) {
-      const uint8_t* in = grey_.data() + size_t(y) * size_t(w);
+  // Grey row y, packed among the last width × height bytes of the picture's memory.
+  uint8_t* GreyRow(int y) {
+    const size_t w = size_t(out_.Width()), h = size_t(out_.Height());
+    return out_.ScanLine(0) + h * out_.Stride() - (h - size_t(y)) * w;
+  }
+
+  // Spreads the packed grey rows to 24-bit rows, from the top: a row written ends at or
+  // before the packed rows still to be read (a picture row is at least three times a grey
+  // one), and each grey row is copied out before its own picture row is written.
+  void SpreadGrey() {
+    const int w = out_.Width();
+    row_.resize(size_t(w));
+    for (int y = 0; y < out_.Height(); ++y) {
+      std::memcpy(row_.data(), GreyRow(y), size_t(w));
       uint8_t* o = out_.ScanLine(y);
-      for (int x = 0; x < w; ++x, o += 3) o[0] = in[x], o[1] = in[x], o[2] = in[x];
+      for (int x = 0; x < w; ++x, o += 3)
+        o[0] = row_[size_t(x)], o[1] = row_[size_t(x)], o[2] = row_[size_t(x)];
     }
-    grey_ = TPixelBuffer();
   }
 
   jpeg_decompress_struct cinfo_{};
   TErrorManager err_{};
   jpeg_progress_mgr progress_{};
   TBitmap out_;
-  TPixelBuffer grey_;
   std::vector<uint8_t> row_;
   std::vector<JSAMPROW> rows_;
 };
