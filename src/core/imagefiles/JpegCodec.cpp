@@ -14,6 +14,7 @@
 
 #include "core/bitmap/NkDIB.h"
 #include "core/imagefiles/ImageLimits.h"
+#include "core/imagefiles/JpegCoefficients.h"
 
 namespace quorv {
 namespace {
@@ -99,6 +100,7 @@ class TDecoder {
     if (setjmp(err_.jump)) return false;
     jpeg_create_decompress(&cinfo_);
     cinfo_.mem->max_memory_to_use = kMaxWorkingMemory;
+    coefficients_.Install(&cinfo_);
     cinfo_.progress = &progress_;
     jpeg_mem_src(&cinfo_, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&cinfo_, TRUE);
@@ -163,6 +165,7 @@ class TDecoder {
   jpeg_decompress_struct cinfo_{};
   TErrorManager err_{};
   jpeg_progress_mgr progress_{};
+  TCoefficientRelease coefficients_;
   TBitmap out_;
   std::vector<uint8_t> row_;
   std::vector<JSAMPROW> rows_;
