@@ -18,6 +18,8 @@ Normalisation, the same for the reference and the output:
     (an engine's blank line between blocks is layout, not text);
   - nothing else: each line break counts as one character, spaces inside a line are kept as
     they are (three spaces are three characters), full-width and half-width forms differ.
+    With --collapse-spaces a run of spaces inside a line counts as one space (as a reader
+    who ignores how far apart the words stand, e.g. a menu entry and its shortcut).
 Character error rate (CER) = Levenshtein distance / reference length, in characters (code
 points) of the normalised texts; a group's CER is its summed distance over its summed
 reference length.
@@ -31,6 +33,7 @@ the command failed or timed out on some picture, 2 on a usage error or a broken 
 import argparse
 import concurrent.futures
 import os
+import re
 import shlex
 import subprocess
 import sys
@@ -47,11 +50,12 @@ SPACES = (" ", "\u3000")
 # --- the metric ---------------------------------------------------------------------------
 
 
-def normalise(text):
+def normalise(text, collapse=False):
     text = unicodedata.normalize("NFC", text)
     text = text.replace("\r\n", "\n").replace("\r", "\n").replace("\f", "")
     lines = (line.strip() for line in text.split("\n"))
-    return "\n".join(line for line in lines if line)
+    text = "\n".join(line for line in lines if line)
+    return re.sub("[ \u3000]+", lambda run: run.group()[0], text) if collapse else text
 
 
 def is_japanese(c):
@@ -108,10 +112,10 @@ def neighbour(text, k, step):
     return None
 
 
-def score(reference, output):
+def score(reference, output, collapse=False):
     """(reference length, edit distance, inserted spaces between Japanese characters) of
     two texts, after normalisation."""
-    ref, hyp = normalise(reference), normalise(output)
+    ref, hyp = normalise(reference, collapse), normalise(output, collapse)
     distance, inserted = edit_operations(ref, hyp)
     spaces = 0
     for k in inserted:
@@ -169,7 +173,7 @@ def run_one(command, row, timeout, env):
     return output, None
 
 
-def run_all(rows, command, jobs, timeout):
+def run_all(rows, command, jobs, timeout, collapse=False, save=None):
     env = dict(os.environ)
     if jobs > 1:
         env.setdefault("OMP_THREAD_LIMIT", "1")
@@ -177,7 +181,11 @@ def run_all(rows, command, jobs, timeout):
         results = pool.map(lambda row: run_one(command, row, timeout, env), rows)
         for row, (output, failure) in zip(rows, results):
             row["output"], row["failure"] = output, failure
-            row["chars"], row["edits"], row["spaces"] = score(row["reference"], output)
+            row["chars"], row["edits"], row["spaces"] = score(row["reference"], output, collapse)
+            if save:
+                name = os.path.splitext(row["file"])[0] + ".txt"
+                with open(os.path.join(save, name), "w", encoding="utf-8") as f:
+                    f.write(output)
 
 
 # --- the tables ------------------------------------------------------------------------
@@ -216,7 +224,7 @@ def print_table(title, rows, key):
     print()
 
 
-def print_report(rows, worst):
+def print_report(rows, worst, collapse):
     for key in GROUPS:
         print_table(key, rows, key)
     print("totals per direction")
@@ -233,8 +241,8 @@ def print_report(rows, worst):
     for r in by_rate[:worst]:
         print(f"\n--- {r['file']}: {r['edits']} edits / {r['chars']} characters,"
               f" {r['spaces']} JP spaces")
-        print("reference:\n" + normalise(r["reference"]))
-        print("output:\n" + normalise(r["output"]))
+        print("reference:\n" + normalise(r["reference"], collapse))
+        print("output:\n" + normalise(r["output"], collapse))
     return 1 if failed else 0
 
 
@@ -265,6 +273,7 @@ CASES = [
     ("保存\n終了", "保存終了", 1, 0),  # a lost line break is one character
     ("が", "か\u3099", 0, 0),  # NFC
     ("a  b", "a b", 1, 0),  # spaces inside a line are kept as they are
+    ("保存(S) Ctrl+S", "保存(S)      Ctrl+S", 5, 0),
     ("縦書き\n右から", "右から\n縦書き", 6, 0),  # columns in the wrong order
 ]
 
@@ -277,8 +286,16 @@ def self_test():
             failures += 1
             print(f"FAIL {ref!r} vs {hyp!r}: got (distance, spaces) {got},"
                   f" expected {(distance, spaces)}")
+    # Collapsed runs of spaces: one space is as good as many, but still needed.
+    for ref, hyp, distance in [("保存(S) Ctrl+S", "保存(S)      Ctrl+S", 0),
+                               ("保存(S) Ctrl+S", "保存(S)Ctrl+S", 1),
+                               ("保存する", "保  存 \u3000する", 2)]:
+        if score(ref, hyp, collapse=True)[1] != distance:
+            failures += 1
+            print(f"FAIL collapsed {ref!r} vs {hyp!r}: expected distance {distance}")
     failures += self_test_run()
-    print(f"{len(CASES) + 1 - failures} of {len(CASES) + 1} checks passed")
+    checks = len(CASES) + 3 + 1
+    print(f"{checks - failures} of {checks} checks passed")
     return 1 if failures else 0
 
 
@@ -325,6 +342,9 @@ def main():
                              " direction=vertical (repeatable)")
     parser.add_argument("-j", "--jobs", type=int, default=1, help="commands run at once")
     parser.add_argument("--timeout", type=float, default=120, help="seconds per picture")
+    parser.add_argument("--collapse-spaces", action="store_true",
+                        help="count a run of spaces inside a line as one space")
+    parser.add_argument("--save", metavar="DIR", help="keep each output as DIR/NAME.txt")
     parser.add_argument("--worst", type=int, default=0, metavar="N",
                         help="also show the N worst-read pictures with both texts")
     parser.add_argument("--self-test", action="store_true",
@@ -342,8 +362,11 @@ def main():
     if "{}" not in " ".join(command):
         parser.error("the command has no {} for the picture")
     print("command: " + shlex.join(command))
-    run_all(rows, command, args.jobs, args.timeout)
-    return print_report(rows, args.worst)
+    print("runs of spaces: " + ("collapsed to one" if args.collapse_spaces else "kept as they are"))
+    if args.save:
+        os.makedirs(args.save, exist_ok=True)
+    run_all(rows, command, args.jobs, args.timeout, args.collapse_spaces, args.save)
+    return print_report(rows, args.worst, args.collapse_spaces)
 
 
 if __name__ == "__main__":
