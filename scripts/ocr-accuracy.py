@@ -29,7 +29,8 @@ both Japanese (kana, kanji, Japanese punctuation, full-width forms).
 
 Exit status: 0 when every picture was read (the command may still read it badly), 1 when
 the command failed or timed out on some picture, 2 on a usage error or a broken set.
---self-test checks the metric on a table of known strings and needs nothing but python3."""
+--self-test checks the metric on a table of known strings and needs nothing but python3;
+--check-set checks the set itself (below)."""
 import argparse
 import concurrent.futures
 import os
@@ -142,8 +143,11 @@ def read_set(folder, where):
         if any(row.get(k) != v for k, v in where):
             continue
         row["picture"] = os.path.join(folder, row["file"])
-        with open(os.path.splitext(row["picture"])[0] + ".txt", encoding="utf-8") as f:
-            row["reference"] = f.read()
+        try:
+            with open(os.path.splitext(row["picture"])[0] + ".txt", encoding="utf-8") as f:
+                row["reference"] = f.read()
+        except (OSError, UnicodeDecodeError) as e:
+            sys.exit(f"ocr-accuracy: cannot read the reference of {row['file']}: {e}")
         rows.append(row)
     if not rows:
         sys.exit("ocr-accuracy: no picture in the set matches")
@@ -244,6 +248,33 @@ def print_report(rows, worst, collapse):
         print("reference:\n" + normalise(r["reference"], collapse))
         print("output:\n" + normalise(r["output"], collapse))
     return 1 if failed else 0
+
+
+def check_set(folder):
+    """Problems of the set: a picture that is missing or no PNG, a manifest field out of
+    its range, a reference that is empty, that normalisation would change, or that has a
+    space between two Japanese characters (which the engine is measured never to put)."""
+    problems = []
+    for row in read_set(folder, []):
+        name, ref = row["file"], row["reference"].rstrip("\n")
+        try:
+            with open(row["picture"], "rb") as f:
+                if f.read(8) != b"\x89PNG\r\n\x1a\n":
+                    problems.append(f"{name}: not a PNG")
+        except OSError as e:
+            problems.append(f"{name}: {e}")
+        if row.get("direction") not in DIRECTIONS or any(not row.get(k) for k in GROUPS):
+            problems.append(f"{name}: a manifest field is missing or unknown")
+        if not ref or normalise(ref) != ref:
+            problems.append(f"{name}: the reference is empty or not normalised")
+        for k, c in enumerate(ref):
+            if c in SPACES and is_japanese(neighbour(ref, k, -1) or "a") \
+                    and is_japanese(neighbour(ref, k, 1) or "a"):
+                problems.append(f"{name}: a space between Japanese characters at {k}")
+    for problem in problems:
+        print(problem)
+    print(f"{len(problems)} problems in the set {folder}")
+    return 1 if problems else 0
 
 
 # --- self-test -------------------------------------------------------------------------
@@ -349,9 +380,13 @@ def main():
                         help="also show the N worst-read pictures with both texts")
     parser.add_argument("--self-test", action="store_true",
                         help="check the metric on known strings and exit")
+    parser.add_argument("--check-set", action="store_true",
+                        help="check the set's files and references and exit")
     args = parser.parse_args()
     if args.self_test:
         return self_test()
+    if args.check_set:
+        return check_set(args.set)
     where = [tuple(w.split("=", 1)) for w in args.where]
     if any(len(w) != 2 for w in where):
         parser.error("--where takes KEY=VALUE")
