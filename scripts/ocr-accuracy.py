@@ -215,22 +215,27 @@ def cells(rows):
     return f"{pics:>4} {chars:>6} {edits:>6} {cer:>6.2f} {spaces:>5}"
 
 
-def print_table(title, rows, key):
-    values = sorted({r[key] for r in rows}, key=sort_key)
+def print_table(keys, rows):
+    """One line per value of the manifest fields keys (a tuple), both directions side by
+    side."""
+    title = " ".join(keys)
+    value_of = {id(r): " ".join(r[k] for k in keys) for r in rows}
+    values = sorted(set(value_of.values()),
+                    key=lambda v: [sort_key(part) for part in v.split(" ")])
     width = max([len(title)] + [len(v) for v in values])
     head = f"{'pics':>4} {'chars':>6} {'edits':>6} {'CER %':>6} {'JP sp':>5}"
     print(f"{'':{width}}   {'horizontal':^31}   {'vertical':^31}")
     print(f"{title:{width}}   {head}   {head}")
     for value in values:
-        group = [r for r in rows if r[key] == value]
+        group = [r for r in rows if value_of[id(r)] == value]
         line = "   ".join(cells([r for r in group if r["direction"] == d]) for d in DIRECTIONS)
         print(f"{value:{width}}   {line}")
     print()
 
 
-def print_report(rows, worst, collapse):
-    for key in GROUPS:
-        print_table(key, rows, key)
+def print_report(rows, worst, collapse, tables):
+    for keys in tables:
+        print_table(keys, rows)
     print("totals per direction")
     for d in DIRECTIONS:
         group = [r for r in rows if r["direction"] == d]
@@ -373,6 +378,9 @@ def main():
                              " direction=vertical (repeatable)")
     parser.add_argument("-j", "--jobs", type=int, default=1, help="commands run at once")
     parser.add_argument("--timeout", type=float, default=120, help="seconds per picture")
+    parser.add_argument("--by", action="append", default=[], metavar="KEY,KEY...",
+                        help="also a table by these manifest fields together, e.g. font,pt"
+                             " (repeatable)")
     parser.add_argument("--collapse-spaces", action="store_true",
                         help="count a run of spaces inside a line as one space")
     parser.add_argument("--save", metavar="DIR", help="keep each output as DIR/NAME.txt")
@@ -393,6 +401,8 @@ def main():
     if args.jobs < 1:
         parser.error("--jobs takes a positive number")
     rows = read_set(args.set, where)
+    if any(k not in rows[0] for b in args.by for k in b.split(",")):
+        parser.error("--by names a field the manifest does not have")
     command = command_for(args)
     if "{}" not in " ".join(command):
         parser.error("the command has no {} for the picture")
@@ -401,7 +411,8 @@ def main():
     if args.save:
         os.makedirs(args.save, exist_ok=True)
     run_all(rows, command, args.jobs, args.timeout, args.collapse_spaces, args.save)
-    return print_report(rows, args.worst, args.collapse_spaces)
+    tables = [(key,) for key in GROUPS] + [tuple(b.split(",")) for b in args.by]
+    return print_report(rows, args.worst, args.collapse_spaces, tables)
 
 
 if __name__ == "__main__":
