@@ -27,6 +27,9 @@ Inserted spaces ("JP sp"): spaces (U+0020 or U+3000) in the output that the edit
 alignment counts as insertions and whose nearest non-space neighbours on the same line are
 both Japanese (kana, kanji, Japanese punctuation, full-width forms).
 
+The totals also give the median time the command took on a picture (wall clock, as a rough
+guide; with -j2 the runs share the machine).
+
 Exit status: 0 when every picture was read (the command may still read it badly), 1 when
 the command failed or timed out on some picture, 2 on a usage error or a broken set.
 --self-test checks the metric on a table of known strings and needs nothing but python3;
@@ -36,9 +39,11 @@ import concurrent.futures
 import os
 import re
 import shlex
+import statistics
 import subprocess
 import sys
 import tempfile
+import time
 import unicodedata
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -163,18 +168,22 @@ def command_for(args):
 
 
 def run_one(command, row, timeout, env):
+    """The command's output on the row's picture, its failure (None if it succeeded) and
+    the seconds it took."""
     argv = [a.replace("{}", row["picture"]) for a in command]
+    start = time.monotonic()
     try:
         done = subprocess.run(argv, capture_output=True, timeout=timeout, env=env)
     except subprocess.TimeoutExpired:
-        return "", "timed out"
+        return "", "timed out", timeout
     except OSError as e:
-        return "", str(e)
+        return "", str(e), 0.0
+    seconds = time.monotonic() - start
     output = done.stdout.decode("utf-8", errors="replace")
     if done.returncode != 0:
         message = done.stderr.decode("utf-8", errors="replace").strip().splitlines()
-        return output, f"exit {done.returncode}: {message[-1] if message else ''}"
-    return output, None
+        return output, f"exit {done.returncode}: {message[-1] if message else ''}", seconds
+    return output, None, seconds
 
 
 def run_all(rows, command, jobs, timeout, collapse=False, save=None):
@@ -183,8 +192,8 @@ def run_all(rows, command, jobs, timeout, collapse=False, save=None):
         env.setdefault("OMP_THREAD_LIMIT", "1")
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         results = pool.map(lambda row: run_one(command, row, timeout, env), rows)
-        for row, (output, failure) in zip(rows, results):
-            row["output"], row["failure"] = output, failure
+        for row, (output, failure, seconds) in zip(rows, results):
+            row["output"], row["failure"], row["seconds"] = output, failure, seconds
             row["chars"], row["edits"], row["spaces"] = score(row["reference"], output, collapse)
             if save:
                 name = os.path.splitext(row["file"])[0] + ".txt"
@@ -241,8 +250,10 @@ def print_report(rows, worst, collapse, tables):
         group = [r for r in rows if r["direction"] == d]
         if group:
             pics, chars, edits, spaces, cer = totals(group)
+            seconds = statistics.median(r["seconds"] for r in group)
             print(f"  {d:<10}  {pics:>4} pictures  {chars:>6} characters  {edits:>6} edits"
-                  f"  CER {cer:.2f} %  {spaces} spaces inserted between Japanese characters")
+                  f"  CER {cer:.2f} %  {spaces} spaces inserted between Japanese characters"
+                  f"  (median {seconds:.2f} s a picture)")
     failed = [r for r in rows if r["failure"]]
     for r in failed:
         print(f"failed: {r['file']}: {r['failure']}")
