@@ -7,7 +7,7 @@ size, scale, theme and kind of picture, each split by writing direction, and the
 direction.
 
 The command (one of):
-  default             BUILD/src/programs/cli/quorvmini-cli ocr IMG --direction auto
+  default             build/src/cli/quorvmini-cli ocr IMG --direction auto  (--cli PATH)
   --engine tesseract  tesseract IMG - -l jpn+eng   (plain Tesseract, the baseline)
   --cmd 'CMD ... {}'  any command line; {} is replaced by the picture's path. It is split
                       like a shell would split it but run without a shell.
@@ -380,7 +380,7 @@ def main():
     parser.add_argument("--set", default=os.path.join(REPO, "tests", "data", "ocr-set"),
                         help="the picture set's folder (default: %(default)s)")
     parser.add_argument("--engine", choices=("quorvmini", "tesseract"), default="quorvmini")
-    parser.add_argument("--cli", default=os.path.join(REPO, "build", "src", "programs", "cli",
+    parser.add_argument("--cli", default=os.path.join(REPO, "build", "src", "cli",
                                                       "quorvmini-cli"),
                         help="quorvmini-cli for the default engine (default: %(default)s)")
     parser.add_argument("--cmd", help="the command to run, {} for the picture")
