@@ -142,6 +142,8 @@ def read_set(folder, where):
             lines = [line.rstrip("\n").split("\t") for line in f if line.strip()]
     except OSError as e:
         sys.exit(f"ocr-accuracy: cannot read the set's manifest: {e}")
+    if not lines or "file" not in lines[0] or "direction" not in lines[0]:
+        sys.exit(f"ocr-accuracy: {path} has no header line naming file and direction")
     header, rows = lines[0], []
     for fields in lines[1:]:
         row = dict(zip(header, fields))
