@@ -134,6 +134,11 @@ def score(reference, output, collapse=False):
 # --- the set ---------------------------------------------------------------------------
 
 
+def broken_set(message):
+    print(f"ocr-accuracy: {message}", file=sys.stderr)
+    sys.exit(2)
+
+
 def read_set(folder, where):
     """The manifest's rows (dicts) with their reference texts, filtered by where."""
     path = os.path.join(folder, "manifest.tsv")
@@ -141,9 +146,9 @@ def read_set(folder, where):
         with open(path, encoding="utf-8") as f:
             lines = [line.rstrip("\n").split("\t") for line in f if line.strip()]
     except OSError as e:
-        sys.exit(f"ocr-accuracy: cannot read the set's manifest: {e}")
+        broken_set(f"cannot read the set's manifest: {e}")
     if not lines or "file" not in lines[0] or "direction" not in lines[0]:
-        sys.exit(f"ocr-accuracy: {path} has no header line naming file and direction")
+        broken_set(f"{path} has no header line naming file and direction")
     header, rows = lines[0], []
     for fields in lines[1:]:
         row = dict(zip(header, fields))
@@ -154,10 +159,10 @@ def read_set(folder, where):
             with open(os.path.splitext(row["picture"])[0] + ".txt", encoding="utf-8") as f:
                 row["reference"] = f.read()
         except (OSError, UnicodeDecodeError) as e:
-            sys.exit(f"ocr-accuracy: cannot read the reference of {row['file']}: {e}")
+            broken_set(f"cannot read the reference of {row['file']}: {e}")
         rows.append(row)
     if not rows:
-        sys.exit("ocr-accuracy: no picture in the set matches")
+        broken_set("no picture in the set matches")
     return rows
 
 
