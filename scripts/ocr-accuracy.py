@@ -262,8 +262,10 @@ def print_report(rows, worst, collapse, tables):
                   f"  CER {cer:.2f} %  {spaces} spaces inserted between Japanese characters"
                   f"  (median {seconds:.2f} s a picture)")
     failed = [r for r in rows if r["failure"]]
-    for r in failed:
-        print(f"failed: {r['file']}: {r['failure']}")
+    for failure in sorted({r["failure"] for r in failed}):
+        files = [r["file"] for r in failed if r["failure"] == failure]
+        more = f" and {len(files) - 3} more" if len(files) > 3 else ""
+        print(f"failed on {len(files)} pictures ({', '.join(files[:3])}{more}): {failure}")
     by_rate = sorted(rows, key=lambda r: r["edits"] / max(r["chars"], 1), reverse=True)
     for r in by_rate[:worst]:
         print(f"\n--- {r['file']}: {r['edits']} edits / {r['chars']} characters,"
