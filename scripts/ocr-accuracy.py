@@ -33,7 +33,7 @@ guide; with -j2 the runs share the machine).
 Exit status: 0 when every picture was read (the command may still read it badly), 1 when
 the command failed or timed out on some picture, 2 on a usage error or a broken set.
 --self-test checks the metric on a table of known strings and needs nothing but python3;
---check-set checks the set itself (below)."""
+--check-set checks the set itself: its pictures, manifest and references."""
 import argparse
 import concurrent.futures
 import os
