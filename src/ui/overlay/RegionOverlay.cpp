@@ -1,16 +1,18 @@
 #include "ui/overlay/RegionOverlay.h"
 
+#include <QBackingStore>
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRasterWindow>
 #include <QRegion>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <cmath>
+#include <utility>
 
 #include "core/desktop/DesktopGeometry.h"
 
@@ -49,15 +51,22 @@ constexpr int kDecorationMargin = 4;
 
 // One screen's window: its rectangle in device pixels and scale factor; it paints in
 // device pixels of the whole screen (its painter set so) and reports events in them.
-class TOverlayScreen : public QRasterWindow {
+//
+// Its buffer is painted whole once, then only where the decorations change: a window
+// uncovered again (the server's exposures) is sent the buffer as it is. The first paint
+// goes in bands, each sent to the window system as soon as it is done, so that the
+// server takes in one band while the next is painted.
+class TOverlayScreen : public QWindow {
  public:
   TOverlayScreen(TRegionOverlay& owner, QScreen* screen)
       : owner_(owner),
+        buffer_(this),
         image_(ImageOf(owner.Picture())),
         place_{ToTRect(QRect(
                    screen->geometry().topLeft(),
                    (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize())),
                screen->devicePixelRatio()} {
+    setSurfaceType(QSurface::RasterSurface);
     setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint);
     setScreen(screen);
     setGeometry(screen->geometry());
@@ -81,11 +90,27 @@ class TOverlayScreen : public QRasterWindow {
     const double s = place_.scale;
     const QRectF local((on.left - place_.device.left) / s, (on.top - place_.device.top) / s,
                        on.Width() / s, on.Height() / s);
-    update(local.toAlignedRect());
+    dirty_ += local.toAlignedRect();
+    requestUpdate();
   }
 
  protected:
-  void paintEvent(QPaintEvent* e) override;
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::UpdateRequest) return QWindow::event(e);
+    if (painted_ && isExposed() && !dirty_.isEmpty()) Render(std::exchange(dirty_, {}));
+    return true;
+  }
+  void exposeEvent(QExposeEvent*) override {
+    if (!isExposed()) return;
+    if (takesKeyboard_ && !keyboardGrabbed_) GrabKeyboard();
+    if (painted_) return buffer_.flush(QRect(QPoint(), size()));
+    buffer_.resize(size());
+    const QRect all(QPoint(), size());
+    const int step = (height() + kBands - 1) / kBands;
+    for (int y = 0; y < height(); y += step) Render(QRect(0, y, width(), step) & all);
+    painted_ = true;
+    dirty_ = {};
+  }
   void mouseMoveEvent(QMouseEvent* e) override { owner_.PointerMoved(Device(e)); }
   void mousePressEvent(QMouseEvent* e) override {
     owner_.ButtonPressed(Device(e), e->button() == Qt::LeftButton);
@@ -97,15 +122,25 @@ class TOverlayScreen : public QRasterWindow {
     if (e->button() == Qt::LeftButton) owner_.DoubleClicked();
   }
   void keyPressEvent(QKeyEvent* e) override { owner_.KeyPressed(e->key(), e->modifiers()); }
-  void exposeEvent(QExposeEvent* e) override {
-    if (isExposed() && takesKeyboard_ && !keyboardGrabbed_) GrabKeyboard();
-    QRasterWindow::exposeEvent(e);
-  }
 
  private:
+  static constexpr int kBands = 8;
+
   TPoint Device(const QMouseEvent* e) const {
     return quorv::DeviceFromLocal(place_, e->position().x(), e->position().y());
   }
+  // Paints the region (in this window's coordinates) into the buffer and sends it.
+  void Render(const QRegion& region) {
+    buffer_.beginPaint(region);
+    {
+      QPainter p(buffer_.paintDevice());
+      p.setClipRegion(region);
+      Paint(p, region.boundingRect());
+    }
+    buffer_.endPaint();
+    buffer_.flush(region);
+  }
+  void Paint(QPainter& p, const QRect& rect);
   void PaintSelection(QPainter& p, const TRect& r, bool handles);
   void PaintLabel(QPainter& p, const QString& text, const TRect& at);
   void PaintMagnifier(QPainter& p);
@@ -123,22 +158,23 @@ class TOverlayScreen : public QRasterWindow {
   }
 
   TRegionOverlay& owner_;
-  bool takesKeyboard_ = false, keyboardGrabbed_ = false;
+  bool takesKeyboard_ = false, keyboardGrabbed_ = false, painted_ = false;
+  QBackingStore buffer_;
+  QRegion dirty_;
   QImage image_;
   quorv::TScreenPlace place_;
 };
 
-void TOverlayScreen::paintEvent(QPaintEvent* e) {
-  QPainter p(this);
+// Paints `rect` (in this window's coordinates).
+void TOverlayScreen::Paint(QPainter& p, const QRect& rect) {
   const double s = place_.scale;
   p.scale(1 / s, 1 / s);
   p.translate(-place_.device.left, -place_.device.top);
   // The part to paint, in device pixels.
-  const QRect exposed =
-      QRectF(e->rect().x() * s + place_.device.left, e->rect().y() * s + place_.device.top,
-             e->rect().width() * s, e->rect().height() * s)
-          .toAlignedRect() &
-      ToQRect(place_.device);
+  const QRect exposed = QRectF(rect.x() * s + place_.device.left, rect.y() * s + place_.device.top,
+                               rect.width() * s, rect.height() * s)
+                            .toAlignedRect() &
+                        ToQRect(place_.device);
   const TRect& bounds = owner_.Bounds();
   p.drawImage(exposed.topLeft(), image_, exposed.translated(-bounds.left, -bounds.top));
 
