@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include "core/region/RegionView.h"
@@ -23,6 +24,20 @@ bool OverlayExposed() {
       exposed += w->isExposed();
     }
   return shown > 0 && shown == exposed;
+}
+
+// Whether the screen shows the frozen picture's pixel at `at` dimmed, as the overlay
+// does away from the pointer and the selection.
+bool ShowsDimmed(quorv::X11Desktop& desk, const TRegionOverlay& overlay, quorv::TPoint at) {
+  const quorv::TRect& b = overlay.Bounds();
+  const quorv::TColorValue frozen = overlay.Picture().ColorAt(at.x - b.left, at.y - b.top);
+  const quorv::TColorValue shown = desk.GrabScreen({at.x, at.y, at.x + 1, at.y + 1}).ColorAt(0, 0);
+  const auto near = [](int screen, int picture) {
+    return std::abs(screen - picture * (255 - 120) / 255) <= 1;
+  };
+  return near(quorv::RedOf(shown), quorv::RedOf(frozen)) &&
+         near(quorv::GreenOf(shown), quorv::GreenOf(frozen)) &&
+         near(quorv::BlueOf(shown), quorv::BlueOf(frozen));
 }
 
 // Times the hotkey's steps, from freezing the screen to the overlay on it, once per
@@ -51,6 +66,8 @@ void HotKeyToOverlay(benchmark::State& state) {
     make += ms(t2 - t1);
     show += ms(Clock::now() - t2);
     state.PauseTiming();
+    if (!ShowsDimmed(desk, *overlay, {bounds.right - 1, bounds.bottom - 1}))
+      return state.SkipWithError("the overlay's last pixel is not on the screen");
     overlay.reset();
     QCoreApplication::processEvents();
     desk.Sync();
@@ -68,7 +85,7 @@ void HotKeyToOverlay(benchmark::State& state) {
 // sample per run of the program: run it several times for the spread, e.g.
 //   for i in 1 2 3 4 5; do ... quorv_bench_overlay --benchmark_filter=First; done
 void BM_FirstHotKeyToOverlay(benchmark::State& state) { HotKeyToOverlay(state); }
-BENCHMARK(BM_FirstHotKeyToOverlay)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FirstHotKeyToOverlay)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 
 // Every later hotkey in the running program, which shows the overlay in the windows the
 // last one left.
