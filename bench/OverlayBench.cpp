@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include "core/region/RegionView.h"
@@ -25,10 +26,25 @@ bool OverlayExposed() {
   return shown > 0 && shown == exposed;
 }
 
-void BM_HotKeyToOverlay(benchmark::State& state) {
+// Whether the screen shows the frozen picture's pixel at `at` dimmed, as the overlay
+// does away from the pointer and the selection.
+bool ShowsDimmed(quorv::X11Desktop& desk, const TRegionOverlay& overlay, quorv::TPoint at) {
+  const quorv::TRect& b = overlay.Bounds();
+  const quorv::TColorValue frozen = overlay.Picture().ColorAt(at.x - b.left, at.y - b.top);
+  const quorv::TColorValue shown = desk.GrabScreen({at.x, at.y, at.x + 1, at.y + 1}).ColorAt(0, 0);
+  const auto near = [](int screen, int picture) {
+    return std::abs(screen - picture * (255 - 120) / 255) <= 1;
+  };
+  return near(quorv::RedOf(shown), quorv::RedOf(frozen)) &&
+         near(quorv::GreenOf(shown), quorv::GreenOf(frozen)) &&
+         near(quorv::BlueOf(shown), quorv::BlueOf(frozen));
+}
+
+// Times the hotkey's steps, from freezing the screen to the overlay on it, once per
+// iteration: freezing, making the windows, showing them until drawn.
+void HotKeyToOverlay(benchmark::State& state) {
   quorv::X11Desktop desk;
   using Clock = std::chrono::steady_clock;
-  // Where the time goes: freezing, making the windows, showing them until drawn.
   double freeze = 0, make = 0, show = 0;
   const auto ms = [](Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -42,14 +58,16 @@ void BM_HotKeyToOverlay(benchmark::State& state) {
         std::make_unique<TRegionOverlay>(std::move(picture), bounds, quorv::OfferedFrames(desk));
     const Clock::time_point t2 = Clock::now();
     overlay->Show();
-    // A window is exposed once its first paint is done; the server has drawn it
-    // once it has taken every request.
+    // A window is exposed once its first paint is done and sent; the server has drawn
+    // it once it has answered a request sent after it on the same connection.
     while (!OverlayExposed()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     desk.Sync();
     freeze += ms(t1 - t0);
     make += ms(t2 - t1);
     show += ms(Clock::now() - t2);
     state.PauseTiming();
+    if (!ShowsDimmed(desk, *overlay, {bounds.right - 1, bounds.bottom - 1}))
+      return state.SkipWithError("the overlay's last pixel is not on the screen");
     overlay.reset();
     QCoreApplication::processEvents();
     desk.Sync();
@@ -61,6 +79,17 @@ void BM_HotKeyToOverlay(benchmark::State& state) {
   state.counters["pixels"] = double(desk.WindowRect(desk.DesktopWindow()).Width()) *
                              desk.WindowRect(desk.DesktopWindow()).Height();
 }
+
+// The first overlay of a process: its windows, their buffers and the frozen picture's
+// memory are new (every `quorvmini-cli capture region --select` is such a one). One
+// sample per run of the program: run it several times for the spread, e.g.
+//   for i in 1 2 3 4 5; do ... quorv_bench_overlay --benchmark_filter=First; done
+void BM_FirstHotKeyToOverlay(benchmark::State& state) { HotKeyToOverlay(state); }
+BENCHMARK(BM_FirstHotKeyToOverlay)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+
+// Every later hotkey in the running program, which shows the overlay in the windows the
+// last one left.
+void BM_HotKeyToOverlay(benchmark::State& state) { HotKeyToOverlay(state); }
 BENCHMARK(BM_HotKeyToOverlay)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)

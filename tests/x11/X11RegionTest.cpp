@@ -152,6 +152,24 @@ TEST_F(Region, ClickOnAWindowTakesItsVisibleFrame) {
   EXPECT_TRUE(HoldsClientArea(Opened(), frame, client, 0x3366CC));
 }
 
+// The overlay lies over every window, also over one made after the last overlay (whose
+// windows the next one shows again): away from the pointer the screen shows the frozen
+// picture dimmed.
+TEST_F(Region, OverlayCoversWindowsMadeSinceTheLastOne) {
+  ASSERT_TRUE(RunOnOverlay("MenuCaptRegion", [&] { Xdo({"key", "Escape"}); }));
+  CoverScreen();
+  Xdo({"mousemove", "40", "40"});
+  const TPoint corner{screen.right - 2, screen.bottom - 2};
+  TColorValue shown = 0;
+  ASSERT_TRUE(RunOnOverlay("MenuCaptRegion", [&] {
+    shown = desk.GrabScreen({corner.x, corner.y, corner.x + 1, corner.y + 1}).ColorAt(0, 0);
+    Xdo({"key", "Escape"});
+  }));
+  const TColorValue frozen = picture.ColorAt(corner.x, corner.y);
+  for (uint8_t (*channel)(TColorValue) : {RedOf, GreenOf, BlueOf})
+    EXPECT_NEAR(channel(shown), channel(frozen) * (255 - 120) / 255, 1) << std::hex << shown;
+}
+
 // 「前回の範囲」 captures the last confirmed region again, without the overlay, also
 // after the program has been started again.
 TEST_F(Region, LastRegionRepeatsIt) {

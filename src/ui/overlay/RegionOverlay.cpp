@@ -1,16 +1,20 @@
 #include "ui/overlay/RegionOverlay.h"
 
+#include <QBackingStore>
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRasterWindow>
+#include <QPointer>
 #include <QRegion>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/desktop/DesktopGeometry.h"
 
@@ -45,24 +49,56 @@ constexpr int kFontPixels = 12;
 constexpr int kTextLine = 18;
 constexpr int kDecorationMargin = 4;
 
+// The rectangle in device pixels and the scale factor of a screen.
+quorv::TScreenPlace PlaceOf(const QScreen* screen) {
+  const QRect g = screen->geometry();
+  return {ToTRect(QRect(g.topLeft(), (QSizeF(g.size()) * screen->devicePixelRatio()).toSize())),
+          screen->devicePixelRatio()};
+}
+
 }  // namespace
 
 // One screen's window: its rectangle in device pixels and scale factor; it paints in
 // device pixels of the whole screen (its painter set so) and reports events in them.
-class TOverlayScreen : public QRasterWindow {
+// It serves one overlay at a time (Attach) and outlives it (see KeepScreen).
+//
+// Its buffer is painted whole once, then only where the decorations change: a window
+// uncovered again (the server's exposures) is sent the buffer as it is. The first paint
+// goes in bands, each sent to the window system as soon as it is done, so that the
+// server takes in one band while the next is painted.
+class TOverlayScreen : public QWindow {
  public:
-  TOverlayScreen(TRegionOverlay& owner, QScreen* screen)
-      : owner_(owner),
-        image_(ImageOf(owner.Picture())),
-        place_{ToTRect(QRect(
-                   screen->geometry().topLeft(),
-                   (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize())),
-               screen->devicePixelRatio()} {
+  explicit TOverlayScreen(QScreen* screen) : buffer_(this), place_(PlaceOf(screen)) {
+    setSurfaceType(QSurface::RasterSurface);
     setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint);
     setScreen(screen);
     setGeometry(screen->geometry());
     setCursor(Qt::BlankCursor);
     setObjectName("RegionOverlay");
+  }
+
+  // Whether the window still matches its screen (which may have moved or changed scale).
+  bool FitsScreen() const {
+    const quorv::TScreenPlace now = PlaceOf(screen());
+    return now.device == place_.device && now.scale == place_.scale &&
+           geometry() == screen()->geometry();
+  }
+  // Shows the overlay's picture from the next exposure on.
+  void Attach(TRegionOverlay& owner) {
+    owner_ = &owner;
+    image_ = ImageOf(owner.Picture());
+    painted_ = false;
+    dirty_ = {};
+  }
+  // Hidden, without the keyboard, and holding nothing of the overlay's.
+  void Detach() {
+    setKeyboardGrabEnabled(false);
+    hide();
+    takesKeyboard_ = keyboardGrabbed_ = painted_ = false;
+    setProperty("keyboardGrabbed", false);
+    owner_ = nullptr;
+    image_ = QImage();
+    dirty_ = {};
   }
 
   // This window takes the keyboard once it is on the screen (no window manager
@@ -81,31 +117,61 @@ class TOverlayScreen : public QRasterWindow {
     const double s = place_.scale;
     const QRectF local((on.left - place_.device.left) / s, (on.top - place_.device.top) / s,
                        on.Width() / s, on.Height() / s);
-    update(local.toAlignedRect());
+    dirty_ += local.toAlignedRect();
+    requestUpdate();
   }
 
  protected:
-  void paintEvent(QPaintEvent* e) override;
-  void mouseMoveEvent(QMouseEvent* e) override { owner_.PointerMoved(Device(e)); }
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::UpdateRequest) return QWindow::event(e);
+    if (painted_ && isExposed() && !dirty_.isEmpty()) Render(std::exchange(dirty_, {}));
+    return true;
+  }
+  void exposeEvent(QExposeEvent*) override {
+    if (!isExposed() || !owner_) return;
+    if (takesKeyboard_ && !keyboardGrabbed_) GrabKeyboard();
+    if (painted_) return buffer_.flush(QRect(QPoint(), size()));
+    buffer_.resize(size());
+    const QRect all(QPoint(), size());
+    const int step = (height() + kBands - 1) / kBands;
+    for (int y = 0; y < height(); y += step) Render(QRect(0, y, width(), step) & all);
+    painted_ = true;
+    dirty_ = {};
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (owner_) owner_->PointerMoved(Device(e));
+  }
   void mousePressEvent(QMouseEvent* e) override {
-    owner_.ButtonPressed(Device(e), e->button() == Qt::LeftButton);
+    if (owner_) owner_->ButtonPressed(Device(e), e->button() == Qt::LeftButton);
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
-    owner_.ButtonReleased(Device(e), e->button() == Qt::LeftButton);
+    if (owner_) owner_->ButtonReleased(Device(e), e->button() == Qt::LeftButton);
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton) owner_.DoubleClicked();
+    if (owner_ && e->button() == Qt::LeftButton) owner_->DoubleClicked();
   }
-  void keyPressEvent(QKeyEvent* e) override { owner_.KeyPressed(e->key(), e->modifiers()); }
-  void exposeEvent(QExposeEvent* e) override {
-    if (isExposed() && takesKeyboard_ && !keyboardGrabbed_) GrabKeyboard();
-    QRasterWindow::exposeEvent(e);
+  void keyPressEvent(QKeyEvent* e) override {
+    if (owner_) owner_->KeyPressed(e->key(), e->modifiers());
   }
 
  private:
+  static constexpr int kBands = 8;
+
   TPoint Device(const QMouseEvent* e) const {
     return quorv::DeviceFromLocal(place_, e->position().x(), e->position().y());
   }
+  // Paints the region (in this window's coordinates) into the buffer and sends it.
+  void Render(const QRegion& region) {
+    buffer_.beginPaint(region);
+    {
+      QPainter p(buffer_.paintDevice());
+      p.setClipRegion(region);
+      Paint(p, region.boundingRect());
+    }
+    buffer_.endPaint();
+    buffer_.flush(region);
+  }
+  void Paint(QPainter& p, const QRect& rect);
   void PaintSelection(QPainter& p, const TRect& r, bool handles);
   void PaintLabel(QPainter& p, const QString& text, const TRect& at);
   void PaintMagnifier(QPainter& p);
@@ -122,27 +188,28 @@ class TOverlayScreen : public QRasterWindow {
       });
   }
 
-  TRegionOverlay& owner_;
-  bool takesKeyboard_ = false, keyboardGrabbed_ = false;
+  TRegionOverlay* owner_ = nullptr;
+  bool takesKeyboard_ = false, keyboardGrabbed_ = false, painted_ = false;
+  QBackingStore buffer_;
+  QRegion dirty_;
   QImage image_;
   quorv::TScreenPlace place_;
 };
 
-void TOverlayScreen::paintEvent(QPaintEvent* e) {
-  QPainter p(this);
+// Paints `rect` (in this window's coordinates).
+void TOverlayScreen::Paint(QPainter& p, const QRect& rect) {
   const double s = place_.scale;
   p.scale(1 / s, 1 / s);
   p.translate(-place_.device.left, -place_.device.top);
   // The part to paint, in device pixels.
-  const QRect exposed =
-      QRectF(e->rect().x() * s + place_.device.left, e->rect().y() * s + place_.device.top,
-             e->rect().width() * s, e->rect().height() * s)
-          .toAlignedRect() &
-      ToQRect(place_.device);
-  const TRect& bounds = owner_.Bounds();
+  const QRect exposed = QRectF(rect.x() * s + place_.device.left, rect.y() * s + place_.device.top,
+                               rect.width() * s, rect.height() * s)
+                            .toAlignedRect() &
+                        ToQRect(place_.device);
+  const TRect& bounds = owner_->Bounds();
   p.drawImage(exposed.topLeft(), image_, exposed.translated(-bounds.left, -bounds.top));
 
-  const quorv::TRegionSelect& select = owner_.Select();
+  const quorv::TRegionSelect& select = owner_->Select();
   const std::optional<TRect> shown = select.Selection() ? select.Selection() : select.Offered();
   QRegion dimmed(exposed);
   if (shown) dimmed -= ToQRect(*shown);
@@ -172,7 +239,7 @@ void TOverlayScreen::PaintSelection(QPainter& p, const TRect& r, bool handles) {
   p.setBrush(Qt::NoBrush);
   p.drawRect(q.adjusted(0, 0, -1, -1));
   if (!handles) return;
-  const int size = owner_.HandleSize({r.left, r.top});
+  const int size = owner_->HandleSize({r.left, r.top});
   const int h = size / 2;
   const int xs[] = {r.left, (r.left + r.right - 1) / 2, r.right - 1};
   const int ys[] = {r.top, (r.top + r.bottom - 1) / 2, r.bottom - 1};
@@ -189,11 +256,11 @@ void TOverlayScreen::PaintLabel(QPainter& p, const QString& text, const TRect& a
 
 void TOverlayScreen::PaintMagnifier(QPainter& p) {
   const double s = place_.scale;
-  const TPoint at = owner_.Select().Pointer();
+  const TPoint at = owner_->Select().Pointer();
   const int cell = int(std::lround(quorv::kMagnifierZoom * s));
   const int side = cell * quorv::kMagnifierCells, line = int(kTextLine * s);
   const TRect box = quorv::PlaceBeside(at, side, side + 2 * line, int(kGap * s), place_.device);
-  const quorv::TBitmap cells = quorv::MagnifierCells(owner_.Picture(), owner_.Bounds(), at);
+  const quorv::TBitmap cells = quorv::MagnifierCells(owner_->Picture(), owner_->Bounds(), at);
   const QRect zoomed(box.left, box.top, side, side);
   p.fillRect(ToQRect(box), kBox);
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -219,21 +286,66 @@ void TOverlayScreen::PaintMagnifier(QPainter& p) {
   p.drawText(second, Qt::AlignCenter, QString::fromStdString(quorv::ColourText(colour)));
 }
 
+namespace {
+
+// The screens' windows between overlays, hidden, one per screen. A window keeps its
+// buffer, already mapped in this program and in the X server: a new screen-sized
+// buffer costs a page fault per page on both sides on its first paint, which on a
+// 3840x2160 screen was most of the time from the hotkey to the overlay.
+std::vector<std::unique_ptr<TOverlayScreen>>& IdleScreens() {
+  static std::vector<std::unique_ptr<TOverlayScreen>> idle;
+  return idle;
+}
+
+// The kept windows go before the application closes its connection to the window system.
+void DropIdleScreens() { IdleScreens().clear(); }
+
+std::unique_ptr<TOverlayScreen> TakeScreen(QScreen* screen) {
+  std::vector<std::unique_ptr<TOverlayScreen>>& idle = IdleScreens();
+  std::erase_if(idle, [](const auto& w) { return !w->FitsScreen(); });
+  const auto kept =
+      std::find_if(idle.begin(), idle.end(), [&](const auto& w) { return w->screen() == screen; });
+  if (kept == idle.end()) return std::make_unique<TOverlayScreen>(screen);
+  std::unique_ptr<TOverlayScreen> w = std::move(*kept);
+  idle.erase(kept);
+  return w;
+}
+
+void KeepScreen(std::unique_ptr<TOverlayScreen> w) {
+  static QPointer<QCoreApplication> registered;
+  if (registered != QCoreApplication::instance()) {
+    qAddPostRoutine(DropIdleScreens);
+    registered = QCoreApplication::instance();
+  }
+  w->Detach();
+  std::vector<std::unique_ptr<TOverlayScreen>>& idle = IdleScreens();
+  std::erase_if(idle, [&](const auto& kept) { return kept->screen() == w->screen(); });
+  idle.push_back(std::move(w));
+}
+
+}  // namespace
+
 TRegionOverlay::TRegionOverlay(quorv::TBitmap picture, const TRect& bounds,
                                std::vector<TRect> windows)
     : picture_(std::move(picture)), select_(bounds, std::move(windows)) {
-  for (QScreen* screen : QGuiApplication::screens())
-    screens_.push_back(std::make_unique<TOverlayScreen>(*this, screen));
+  for (QScreen* screen : QGuiApplication::screens()) screens_.push_back(TakeScreen(screen));
+  for (const auto& s : screens_) s->Attach(*this);
   const QPoint cursor = QCursor::pos();
   for (const auto& s : screens_)
     if (s->geometry().contains(cursor))
       select_.MoveTo(quorv::DeviceFromLocal(s->Place(), cursor.x() - s->x(), cursor.y() - s->y()));
 }
 
-TRegionOverlay::~TRegionOverlay() = default;
+TRegionOverlay::~TRegionOverlay() {
+  for (std::unique_ptr<TOverlayScreen>& s : screens_) KeepScreen(std::move(s));
+}
 
 void TRegionOverlay::Show() {
-  for (const auto& s : screens_) s->show();
+  // Raised first: a kept window lies below every window made since it was.
+  for (const auto& s : screens_) {
+    s->raise();
+    s->show();
+  }
   if (!screens_.empty()) screens_.front()->TakeKeyboard();
 }
 
@@ -247,10 +359,7 @@ std::optional<TRect> TRegionOverlay::Exec() {
   connect(this, &TRegionOverlay::cancelled, &loop, &QEventLoop::quit);
   Show();
   loop.exec();
-  for (const auto& s : screens_) {
-    s->setKeyboardGrabEnabled(false);
-    s->hide();
-  }
+  for (const auto& s : screens_) s->Detach();
   return result;
 }
 
