@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/bitmap/Bitmap.h"
+#include "core/ocr/OcrControl.h"
 #include "core/ocr/OcrEngine.h"
-#include "core/ocr/TextRecognition.h"
 
 namespace quorv {
 
