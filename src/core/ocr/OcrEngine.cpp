@@ -1,5 +1,6 @@
 #include "core/ocr/OcrEngine.h"
 
+#include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
@@ -59,13 +60,22 @@ bool IsVerticalBlock(const tesseract::PageIterator& it) {
 }
 
 // The engine's symbols grouped in its blocks and lines.
+// A lone vertical bar is the edge of a button or a separator, not text.
+bool IsDrawing(const tesseract::ResultIterator& it) {
+  const std::unique_ptr<char[]> word(it.GetUTF8Text(tesseract::RIL_WORD));
+  const std::string_view text = word ? word.get() : "";
+  return text == "|" || text == "｜";
+}
+
 void CollectSymbols(tesseract::TessBaseAPI& api, std::vector<TOcrBlock>& blocks) {
   std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
   if (!it) return;
-  bool newBlock = true, newLine = true;
+  bool newBlock = true, newLine = true, drawing = false;
   do {
     if (it->IsAtBeginningOf(tesseract::RIL_BLOCK)) newBlock = true;
     if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) newLine = true;
+    if (it->IsAtBeginningOf(tesseract::RIL_WORD)) drawing = IsDrawing(*it);
+    if (drawing) continue;
     const std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_SYMBOL));
     if (!text || std::string_view(text.get()).find_first_not_of(" \t\n") == std::string_view::npos)
       continue;
@@ -104,6 +114,10 @@ TLayoutBlock LayoutBlock(const tesseract::PageIterator& block) {
   return result;
 }
 
+// The engine's inner loops would start OpenMP threads of their own: on few cores they
+// spin against each other and against our second reading thread, and make it slower.
+void OneThreadPerReading() { omp_set_max_active_levels(0); }
+
 }  // namespace
 
 TOcrEngine::TOcrEngine(const std::string& dataFolder, const std::string& languages)
@@ -121,6 +135,7 @@ TOcrEngine::TOcrEngine(const std::string& dataFolder, const std::string& languag
 TOcrEngine::~TOcrEngine() { api_->End(); }
 
 std::vector<TLayoutBlock> TOcrEngine::FindBlocks(const TGreyImage& picture) {
+  OneThreadPerReading();
   api_->SetPageSegMode(tesseract::PSM_AUTO);
   api_->SetImage(picture.pixels.data(), picture.width, picture.height, 1, picture.width);
   api_->SetSourceResolution(96);
@@ -140,6 +155,7 @@ std::vector<TLayoutBlock> TOcrEngine::FindBlocks(const TGreyImage& picture) {
 
 bool TOcrEngine::Read(const TGreyImage& picture, TOcrLayout layout, const TOcrWatch& watch,
                       std::vector<TOcrBlock>& blocks) {
+  OneThreadPerReading();
   api_->SetPageSegMode(SegMode(layout));
   api_->SetImage(picture.pixels.data(), picture.width, picture.height, 1, picture.width);
   api_->SetSourceResolution(96);

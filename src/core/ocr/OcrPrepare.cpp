@@ -137,7 +137,7 @@ int InkLineThickness(const TBitmap& grey, bool vertical) {
 
 double EnlargementFor(int lineThickness) {
   // Lines of about this many pixels read best; enlarging further only costs time.
-  constexpr double kBestThickness = 40, kMostEnlargement = 4;
+  constexpr double kBestThickness = 30, kMostEnlargement = 4;
   if (lineThickness <= 0) return 1;
   return std::clamp(kBestThickness / lineThickness, 1.0, kMostEnlargement);
 }

@@ -39,7 +39,7 @@ int Thickness(const TOcrLine& line, bool vertical) {
 
 bool HasGap(const TOcrSymbol& before, const TOcrSymbol& after, bool vertical, int thickness) {
   const int gap = vertical ? after.box.top - before.box.bottom : after.box.left - before.box.right;
-  return gap * 4 >= thickness;
+  return gap * 5 >= thickness;
 }
 
 // Lines of the picture side by side: horizontal lines of different blocks at one height,

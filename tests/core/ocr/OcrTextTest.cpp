@@ -52,6 +52,7 @@ TEST(OcrText, JoinsByTheGapsAndNeverBetweenJapanese) {
        {{"r", 0, 5}, {"t", 3, 5}, {"f", 2, 5}, {".", 2, 3}, {"p", 3, 5}, {"n", 1, 5}, {"g", 1, 5}},
        false,
        "rtf.png"},
+      {"a fifth of the thickness apart", {{"a", 0}, {"b", 4}, {"c", 3}}, false, "a bc"},
       {"Japanese then Latin with a gap",
        {{"保", 0}, {"存", 1}, {"O", 5}, {"K", 1}},
        false,
