@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "core/ocr/OcrPrepare.h"
@@ -30,7 +31,8 @@ bool Raised(const TOcrControl& control) {
 
 // One block to read: where it is, how much it is enlarged, which way it runs.
 struct TJob {
-  TRect box;
+  TRect box;     // what is read: the block with a margin
+  TRect within;  // the block: lines whose middle is outside belong to a neighbour
   double scale = 1;
   bool vertical = false;
   int64_t work = 0;  // its enlarged pixels, for the progress
@@ -41,12 +43,36 @@ TRect Grown(const TRect& box, int by, const TBitmap& page) {
           std::min(page.Width(), box.right + by), std::min(page.Height(), box.bottom + by)};
 }
 
+int64_t Area(const TRect& r) { return int64_t(std::max(0, r.Width())) * std::max(0, r.Height()); }
+
+// Whether most of a lies inside b.
+bool MostlyInside(const TRect& a, const TRect& b) {
+  const TRect common{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                     std::min(a.bottom, b.bottom)};
+  return Area(common) * 5 >= Area(a) * 4;
+}
+
+// The layout's blocks without those lying mostly inside a larger one: the engine's
+// layout at times gives a block and parts of it again.
+std::vector<TLayoutBlock> WithoutRepeats(const std::vector<TLayoutBlock>& layout) {
+  std::vector<TLayoutBlock> kept;
+  for (const TLayoutBlock& block : layout) {
+    const bool repeated = std::any_of(layout.begin(), layout.end(), [&](const TLayoutBlock& other) {
+      return &other != &block && Area(other.box) > Area(block.box) &&
+             MostlyInside(block.box, other.box);
+    });
+    if (!repeated) kept.push_back(block);
+  }
+  return kept;
+}
+
 std::vector<TJob> Jobs(const std::vector<TLayoutBlock>& layout, TOcrDirection direction,
                        const TBitmap& page) {
   std::vector<TJob> jobs;
-  for (const TLayoutBlock& block : layout) {
+  for (const TLayoutBlock& block : WithoutRepeats(layout)) {
     TJob job;
     job.box = Grown(block.box, std::max(4, block.lineThickness / 2), page);
+    job.within = block.box;
     job.scale = EnlargementFor(block.lineThickness);
     job.vertical =
         direction == TOcrDirection::Auto ? block.vertical : direction == TOcrDirection::Vertical;
@@ -57,15 +83,22 @@ std::vector<TJob> Jobs(const std::vector<TLayoutBlock>& layout, TOcrDirection di
 }
 
 // The lines of a read block placed in the page (their symbols keep the enlarged
-// pixels, finer for telling gaps apart).
+// pixels, finer for telling gaps apart); lines of neighbouring blocks that reached into
+// the margin are left to those blocks.
 void PlaceInPage(std::vector<TOcrBlock>& blocks, const TJob& job) {
   const auto place = [&](int at, int origin) { return origin + int(at / job.scale + 0.5); };
-  for (TOcrBlock& block : blocks)
+  const TRect& w = job.within;
+  for (TOcrBlock& block : blocks) {
     for (TOcrLine& line : block.lines) {
       TRect& b = line.box;
       b = {place(b.left, job.box.left), place(b.top, job.box.top), place(b.right, job.box.left),
            place(b.bottom, job.box.top)};
     }
+    std::erase_if(block.lines, [&](const TOcrLine& line) {
+      const int x = (line.box.left + line.box.right) / 2, y = (line.box.top + line.box.bottom) / 2;
+      return x < w.left || x >= w.right || y < w.top || y >= w.bottom;
+    });
+  }
 }
 
 // Whether the blocks of a small picture leave some of its ink out: the layout of a
@@ -83,7 +116,7 @@ std::vector<TJob> WholePageJobs(const TBitmap& page, TOcrDirection direction) {
   for (const bool vertical : {false, true}) {
     if (direction == (vertical ? TOcrDirection::Horizontal : TOcrDirection::Vertical)) continue;
     TJob job;
-    job.box = {0, 0, page.Width(), page.Height()};
+    job.box = job.within = {0, 0, page.Width(), page.Height()};
     job.scale = EnlargementFor(InkLineThickness(page, vertical));
     job.vertical = vertical;
     job.work = int64_t(page.Width() * job.scale) * int64_t(page.Height() * job.scale) + 1;
@@ -108,8 +141,13 @@ class TPageReading {
     results_.assign(jobs_.size(), {});
     for (const TJob& job : jobs_) total_ += job.work;
     std::thread second;
-    if (jobs_.size() > 1 && total_ >= kSecondThreadWork)
-      second = std::thread([this] { Work(TEngines{}, false); });
+    if (jobs_.size() > 1 && total_ >= kSecondThreadWork) {
+      try {
+        second = std::thread([this] { Work(TEngines{}, false); });
+      } catch (const std::system_error&) {
+        // No thread to be had: this one reads every block.
+      }
+    }
     TEngines first;
     (vertical ? first.vertical : first.horizontal) = std::move(engine);
     Work(std::move(first), true);
@@ -128,11 +166,12 @@ class TPageReading {
   // Takes jobs until none is left; `reports` on the caller's thread alone.
   void Work(TEngines engines, bool reports) {
     try {
-      for (size_t i = next_++; i < jobs_.size() && !Raised(control_) && !failure_; i = next_++)
+      for (size_t i = next_++; i < jobs_.size() && !Raised(control_) && !failed_; i = next_++)
         ReadJob(jobs_[i], engines, reports, results_[i]);
     } catch (...) {
       std::lock_guard lock(failureMutex_);
       if (!failure_) failure_ = std::current_exception();
+      failed_ = true;
     }
   }
 
@@ -172,8 +211,9 @@ class TPageReading {
   std::atomic<size_t> next_ = 0;
   std::atomic<int64_t> done_ = 0;
   int reported_ = -1;
+  std::atomic<bool> failed_ = false;
   std::mutex failureMutex_;
-  std::exception_ptr failure_;
+  std::exception_ptr failure_;  // the first, thrown on the caller's thread after the join
 };
 
 }  // namespace

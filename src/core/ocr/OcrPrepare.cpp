@@ -28,17 +28,22 @@ namespace {
 // Grey levels this far apart are told apart as ground and text.
 constexpr int kContrast = 48;
 
-struct TRowLevels {
+struct TLevels {
   int median = 0;
   int lighter = 0;  // pixels clearly lighter than the median
   int darker = 0;   // pixels clearly darker
 };
 
-TRowLevels RowLevels(const uint8_t* row, int width) {
+// The levels of the rectangle of the grey picture.
+TLevels Levels(const TBitmap& grey, int left, int top, int right, int bottom) {
   std::array<int, 256> counts{};
-  for (int x = 0; x < width; ++x) ++counts[row[3 * x]];
-  TRowLevels levels;
-  for (int seen = 0; levels.median < 255 && seen + counts[levels.median] <= width / 2;)
+  for (int y = top; y < bottom; ++y) {
+    const uint8_t* row = grey.ScanLine(y);
+    for (int x = left; x < right; ++x) ++counts[row[3 * x]];
+  }
+  const int pixels = (right - left) * (bottom - top);
+  TLevels levels;
+  for (int seen = 0; levels.median < 255 && seen + counts[levels.median] <= pixels / 2;)
     seen += counts[levels.median++];
   for (int v = 0; v < 256; ++v) {
     if (v > levels.median + kContrast) levels.lighter += counts[v];
@@ -49,6 +54,21 @@ TRowLevels RowLevels(const uint8_t* row, int width) {
 
 }  // namespace
 
+void InvertLightOnDarkTiles(TBitmap& grey) {
+  constexpr int kTile = 64;
+  TNkDIB dib(grey);
+  for (int top = 0; top < grey.Height(); top += kTile)
+    for (int left = 0; left < grey.Width(); left += kTile) {
+      const int right = std::min(grey.Width(), left + kTile);
+      const int bottom = std::min(grey.Height(), top + kTile);
+      const TLevels levels = Levels(grey, left, top, right, bottom);
+      const bool hasText = levels.lighter + levels.darker > 0;
+      if (hasText ? levels.lighter > levels.darker : levels.median < 128)
+        NegatePixels(dib, left, top, right - 1, bottom - 1);
+    }
+  dib.AssignTo(grey);
+}
+
 void InvertLightOnDarkBands(TBitmap& grey, int background) {
   TNkDIB dib(grey);
   bool changed = false;
@@ -56,7 +76,7 @@ void InvertLightOnDarkBands(TBitmap& grey, int background) {
     // A band: rows whose ground (their median) is clearly darker than the background.
     int bottom = top, lighter = 0, darker = 0;
     for (; bottom < grey.Height(); ++bottom) {
-      const TRowLevels levels = RowLevels(grey.ScanLine(bottom), grey.Width());
+      const TLevels levels = Levels(grey, 0, bottom, grey.Width(), bottom + 1);
       if (levels.median >= background - kContrast) break;
       lighter += levels.lighter;
       darker += levels.darker;
@@ -74,7 +94,7 @@ TBitmap PrepareRegion(const TBitmap& picture, const TRect& region) {
   TBitmap work = CutRegion(picture, region.left, region.top, region.Width(), region.Height());
   ConvertTo24Bit(work);
   ApplyMonochrome(work, TMonoCommand::Grayscale);
-  if (BackgroundLevel(work) < 128) NegateImage(work);
+  InvertLightOnDarkTiles(work);
   InvertLightOnDarkBands(work, BackgroundLevel(work));
   return work;
 }

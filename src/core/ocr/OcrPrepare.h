@@ -13,13 +13,17 @@ namespace quorv {
 // The grey level most pixels of the grey picture have: the background of text.
 int BackgroundLevel(const TBitmap& grey);
 
+// Inverts the squares of the grey picture whose text is lighter than its ground, and
+// those without text on a dark ground: windows of a dark theme beside light ones.
+void InvertLightOnDarkTiles(TBitmap& grey);
+
 // Inverts bands of rows in the grey picture whose ground is much darker than
 // `background` and whose text is lighter than its ground: a highlighted menu item or
 // list row, a coloured title bar.
 void InvertLightOnDarkBands(TBitmap& grey, int background);
 
 // The region of the picture (inside it) as a 24-bit grey bitmap; light text on a
-// dark background comes out inverted.
+// dark background comes out inverted, square by square and in bands (see above).
 TBitmap PrepareRegion(const TBitmap& picture, const TRect& region);
 
 // The grey bitmap's pixels as the engine takes them.
