@@ -172,7 +172,9 @@ std::string JoinBlocks(const std::vector<TOcrBlock>& blocks) {
     for (const TOcrLine* line : row.lines) {
       const std::string part = JoinLine(*line, false);
       if (part.empty()) continue;
-      joined += (joined.empty() ? "" : " ") + part;
+      const bool bothJapanese =
+          IsJapaneseCharacter(LastCharacter(joined)) && IsJapaneseCharacter(FirstCharacter(part));
+      joined += (joined.empty() || bothJapanese ? "" : " ") + part;
     }
     AddLine(text, joined);
   }

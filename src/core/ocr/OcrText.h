@@ -44,7 +44,8 @@ std::string JoinLine(const TOcrLine& line, bool vertical);
 // The text of the blocks, one line of text per line of the picture, top to bottom;
 // empty lines left out, no trailing newline. Horizontal lines of different blocks at
 // the same height make one line (a menu's captions and shortcuts, a dialog's buttons),
-// their parts joined by a space; a vertical block's columns stay lines of their own.
+// their parts joined by a space (none between two Japanese characters); a vertical
+// block's columns stay lines of their own.
 std::string JoinBlocks(const std::vector<TOcrBlock>& blocks);
 
 }  // namespace quorv

@@ -135,7 +135,7 @@ TEST(OcrText, OneLineOfTextPerLineOfThePicture) {
   column.vertical = true;
   column.lines = {LineAt({{"縦", 0}, {"に", 3}}, 400, 20, true),
                   LineAt({{"読", 0}, {"む", 3}}, 370, 20, true)};
-  EXPECT_EQ(JoinBlocks({captions, shortcuts, title, column}), "x\n開く C+O\n縦に\n読む\n終了 保存");
+  EXPECT_EQ(JoinBlocks({captions, shortcuts, title, column}), "x\n開く C+O\n縦に\n読む\n終了保存");
   // Lines of one block that overlap each other are not one row.
   TOcrBlock overlapping;
   overlapping.lines = {LineAt({{"a", 0}}, 0, 0), LineAt({{"b", 0}}, 5, 2)};
