@@ -23,6 +23,8 @@ struct TOcrOptions {
   TOcrDirection direction = TOcrDirection::Auto;
   // Only this part of the picture is read (device pixels); nullopt: all of it.
   std::optional<TRect> region;
+  // The folder of the language data (<name>.traineddata); empty: the system's.
+  std::string dataFolder;
 };
 
 enum class TOcrStatus {

@@ -44,26 +44,6 @@ WindowId WindowArgument(const std::string& text) {
   return WindowId(id);
 }
 
-// X,Y,W,H: the region's left and top edges and its width and height in device pixels.
-TRect RegionArgument(const std::string& text) {
-  long long v[4] = {};
-  const char* at = text.data();
-  const char* const end = text.data() + text.size();
-  bool good = true;
-  for (int i = 0; i < 4 && good; ++i) {
-    const auto [next, ec] = std::from_chars(at, end, v[i]);
-    good = ec == std::errc() && next != at && (i == 3 ? next == end : next < end && *next == ',');
-    at = next + 1;
-  }
-  const long long most = std::numeric_limits<int>::max();
-  if (!good || v[2] <= 0 || v[3] <= 0 || v[0] < -most || v[1] < -most || v[0] + v[2] > most ||
-      v[1] + v[3] > most)
-    throw TUsageError(
-        "region takes X,Y,W,H: whole numbers of device pixels with W and H above 0, not '" + text +
-        "'");
-  return TRect{int(v[0]), int(v[1]), int(v[0] + v[2]), int(v[1] + v[3])};
-}
-
 // Exactly the region's pixels; a region that is not wholly on the screen is refused.
 TBitmap GrabRegion(DesktopServices& desktop, const TRect& r) {
   const TRect screen = desktop.WindowRect(desktop.DesktopWindow());
@@ -129,7 +109,7 @@ TCaptureArguments CaptureArguments(std::span<const std::string> args) {
     a.windowText = rest[1];
     a.window = WindowArgument(rest[1]);
   }
-  if (a.what == "region" && !a.select) a.region = RegionArgument(rest[1]);
+  if (a.what == "region" && !a.select) a.region = RegionArgument("region", rest[1]);
   if (!a.out.empty() && !IsWritableExtension(UpperExtension(a.out)))
     throw std::runtime_error("cannot write \"" + a.out +
                              "\": unknown extension; images are saved as " + kSupportedExtensions);

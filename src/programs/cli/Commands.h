@@ -8,10 +8,7 @@
 #include <string>
 
 #include "core/bitmap/Bitmap.h"
-
-namespace quorv {
-class DesktopServices;
-}
+#include "core/desktop/DesktopServices.h"
 
 namespace quorv::cli {
 
@@ -23,10 +20,15 @@ struct TUsageError : std::runtime_error {
 // the command line has no silent "open nothing".
 TBitmap OpenImageArgument(const std::string& name);
 
+// X,Y,W,H for `option`: the left and top edges and the width and height in device pixels.
+TRect RegionArgument(const std::string& option, const std::string& text);
+
 int RunConvert(std::span<const std::string> args);
 int RunInfo(std::span<const std::string> args);
 // Pixel operations on a file (defined in Edit.cpp).
 int RunEdit(std::span<const std::string> args);
+// Text recognition (defined in Ocr.cpp).
+int RunOcr(std::span<const std::string> args);
 // Screen capture through the program's grabber (defined in Capture.cpp), in the capture
 // program quorvmini-capture, which alone links the desktop services (Qt GUI, X11,
 // QtDBus).

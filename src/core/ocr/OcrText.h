@@ -1,0 +1,45 @@
+// Clean text out of the engine's symbols: Japanese characters joined without spaces,
+// a single space elsewhere only where the picture has a gap, one line per text line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/desktop/DesktopServices.h"
+
+namespace quorv {
+
+// One character (or a few joined by the engine) with its ink box in picture pixels.
+struct TOcrSymbol {
+  std::string text;  // UTF-8
+  TRect box;
+};
+
+// A text line (a column in vertical text), its symbols in reading order.
+struct TOcrLine {
+  std::vector<TOcrSymbol> symbols;
+};
+
+struct TOcrBlock {
+  std::vector<TOcrLine> lines;  // in reading order
+  bool vertical = false;        // columns read top to bottom
+};
+
+// Kana, kanji, Japanese punctuation and full-width forms.
+bool IsJapaneseCharacter(char32_t c);
+
+// The first and the last character of UTF-8 text (0 for empty text).
+char32_t FirstCharacter(std::string_view utf8);
+char32_t LastCharacter(std::string_view utf8);
+
+// The text of one line: no space between two Japanese characters; between any other
+// neighbours a single space where the gap between their boxes (along the line) is at
+// least a fifth of the line's thickness.
+std::string JoinLine(const TOcrLine& line, bool vertical);
+
+// The lines of the blocks in order, separated by '\n'; empty lines left out, no
+// trailing newline.
+std::string JoinBlocks(const std::vector<TOcrBlock>& blocks);
+
+}  // namespace quorv
