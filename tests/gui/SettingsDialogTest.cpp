@@ -469,7 +469,7 @@ void SettingsDialogTest::recognitionSettings() {
     const QListWidgetItem* item = d.OcrLanguages->item(i);
     items << item->text() + (item->checkState() == Qt::Checked ? " [x]" : " [ ]");
   }
-  QCOMPARE(items, QStringList({"日本語 (縦書き) (jpn_vert) [x]", "xyz - 未インストール [x]",
+  QCOMPARE(items, QStringList({"日本語 縦書き (jpn_vert) [x]", "xyz - 未インストール [x]",
                                "英語 (eng) [ ]", "日本語 (jpn) [ ]"}));
   QCOMPARE(d.OcrDirection->currentText(), QString("縦書き"));
   QVERIFY(d.OcrCopyText->isChecked());

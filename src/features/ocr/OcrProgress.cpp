@@ -22,6 +22,8 @@ TOcrProgress::TOcrProgress(TChildForm& window, quorv::TBitmap picture, quorv::TO
   setObjectName("OcrProgress");
   setWindowTitle("文字認識");
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint);
+  // Work goes on meanwhile: showing up takes no focus from where the user types.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   Label1 = new QLabel("[" + window.windowTitle() + "] の文字を認識しています...", this);
   ProgressBar1 = new QProgressBar(this);
   ProgressBar1->setRange(0, 100);

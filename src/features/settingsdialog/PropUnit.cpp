@@ -42,7 +42,7 @@ constexpr int kExtraHeight = kRegionRowHeight + kAfterCaptureHeight + kOcrHeight
 // How the languages are named in the list (others by their data's name).
 QString LanguageCaption(const std::string& name) {
   static const std::pair<const char*, const char*> kNames[] = {
-      {"jpn", "日本語"}, {"jpn_vert", "日本語 (縦書き)"}, {"eng", "英語"}};
+      {"jpn", "日本語"}, {"jpn_vert", "日本語 縦書き"}, {"eng", "英語"}};
   const QString code = QString::fromStdString(name);
   for (const auto& [language, caption] : kNames)
     if (name == language) return QString("%1 (%2)").arg(caption, code);
@@ -139,12 +139,13 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   // Text recognition: the languages beside the direction, then the copy at once.
   Label9 = Place(new QLabel("文字認識", Panel1), "Label9", 8, kOcrTop, 120, 14);
   Label10 = Place(new QLabel("言語", Panel1), "Label10", 16, kOcrTop + 18, 129, 14);
-  OcrLanguages = Place(new QListWidget(Panel1), "OcrLanguages", 16, kOcrTop + 34, 129, 56);
-  Label11 = Place(new QLabel("方向", Panel1), "Label11", 160, kOcrTop + 18, 129, 14);
-  OcrDirection = Place(new QComboBox(Panel1), "OcrDirection", 160, kOcrTop + 34, 129, 21);
+  OcrLanguages = Place(new QListWidget(Panel1), "OcrLanguages", 16, kOcrTop + 34, 180, 58);
+  OcrLanguages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Label11 = Place(new QLabel("方向", Panel1), "Label11", 204, kOcrTop + 18, 85, 14);
+  OcrDirection = Place(new QComboBox(Panel1), "OcrDirection", 204, kOcrTop + 34, 85, 21);
   OcrDirection->addItems({"自動", "横書き", "縦書き"});
   OcrCopyText = Place(new QCheckBox("認識した文字をすぐにコピー", Panel1), "OcrCopyText", 8,
-                      kOcrTop + 96, 289, 17);
+                      kOcrTop + 99, 289, 17);
 
   Button2 = Place(new QPushButton("&OK", this), "Button2", 158, 196 + kExtraHeight, 75, 25);
   Button1 = Place(new QPushButton("中止(&C)", this), "Button1", 238, 196 + kExtraHeight, 75, 25);
