@@ -1,9 +1,11 @@
 #include "core/ocr/OcrEngine.h"
 
+#include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace quorv {
@@ -48,7 +50,7 @@ TRect SymbolBox(const tesseract::ResultIterator& it) {
   return box;
 }
 
-bool IsVerticalBlock(const tesseract::ResultIterator& it) {
+bool IsVerticalBlock(const tesseract::PageIterator& it) {
   tesseract::Orientation orientation;
   tesseract::WritingDirection direction;
   tesseract::TextlineOrder order;
@@ -58,21 +60,63 @@ bool IsVerticalBlock(const tesseract::ResultIterator& it) {
 }
 
 // The engine's symbols grouped in its blocks and lines.
+// A lone vertical bar is the edge of a button or a separator, not text.
+bool IsDrawing(const tesseract::ResultIterator& it) {
+  const std::unique_ptr<char[]> word(it.GetUTF8Text(tesseract::RIL_WORD));
+  const std::string_view text = word ? word.get() : "";
+  return text == "|" || text == "｜";
+}
+
 void CollectSymbols(tesseract::TessBaseAPI& api, std::vector<TOcrBlock>& blocks) {
   std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
   if (!it) return;
-  bool newBlock = true, newLine = true;
+  bool newBlock = true, newLine = true, drawing = false;
   do {
     if (it->IsAtBeginningOf(tesseract::RIL_BLOCK)) newBlock = true;
     if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) newLine = true;
+    if (it->IsAtBeginningOf(tesseract::RIL_WORD)) drawing = IsDrawing(*it);
+    if (drawing) continue;
     const std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_SYMBOL));
-    if (!text || text[0] == '\0') continue;
+    if (!text || std::string_view(text.get()).find_first_not_of(" \t\n") == std::string_view::npos)
+      continue;
     if (newBlock) blocks.push_back({{}, IsVerticalBlock(*it)});
-    if (newBlock || newLine) blocks.back().lines.emplace_back();
+    if (newBlock || newLine) {
+      TRect& box = blocks.back().lines.emplace_back().box;
+      it->BoundingBox(tesseract::RIL_TEXTLINE, &box.left, &box.top, &box.right, &box.bottom);
+    }
     newBlock = newLine = false;
     blocks.back().lines.back().symbols.push_back({text.get(), SymbolBox(*it)});
   } while (it->Next(tesseract::RIL_SYMBOL));
 }
+
+// The block at the iterator: its box, and its lines' shape and size.
+TLayoutBlock LayoutBlock(const tesseract::PageIterator& block) {
+  TLayoutBlock result;
+  TRect& b = result.box;
+  block.BoundingBox(tesseract::RIL_BLOCK, &b.left, &b.top, &b.right, &b.bottom);
+  std::vector<int> heights, widths;
+  tesseract::PageIterator line(block);
+  do {
+    TRect l;
+    if (line.BoundingBox(tesseract::RIL_TEXTLINE, &l.left, &l.top, &l.right, &l.bottom)) {
+      heights.push_back(l.Height());
+      widths.push_back(l.Width());
+    }
+  } while (!line.IsAtFinalElement(tesseract::RIL_BLOCK, tesseract::RIL_TEXTLINE) &&
+           line.Next(tesseract::RIL_TEXTLINE));
+  if (heights.empty()) return result;
+  std::sort(heights.begin(), heights.end());
+  std::sort(widths.begin(), widths.end());
+  const int height = heights[heights.size() / 2], width = widths[widths.size() / 2];
+  // Columns are tall and narrow; the engine's layout says so too where it found them.
+  result.vertical = height > 2 * width || (height > width && IsVerticalBlock(block));
+  result.lineThickness = result.vertical ? width : height;
+  return result;
+}
+
+// The engine's inner loops would start OpenMP threads of their own: on few cores they
+// spin against each other and against our second reading thread, and make it slower.
+void OneThreadPerReading() { omp_set_max_active_levels(0); }
 
 }  // namespace
 
@@ -90,8 +134,28 @@ TOcrEngine::TOcrEngine(const std::string& dataFolder, const std::string& languag
 
 TOcrEngine::~TOcrEngine() { api_->End(); }
 
+std::vector<TLayoutBlock> TOcrEngine::FindBlocks(const TGreyImage& picture) {
+  OneThreadPerReading();
+  api_->SetPageSegMode(tesseract::PSM_AUTO);
+  api_->SetImage(picture.pixels.data(), picture.width, picture.height, 1, picture.width);
+  api_->SetSourceResolution(96);
+  std::vector<TLayoutBlock> blocks;
+  const std::unique_ptr<tesseract::PageIterator> it(api_->AnalyseLayout());
+  if (it) {
+    do {
+      if (!tesseract::PTIsTextType(it->BlockType())) continue;
+      const TLayoutBlock block = LayoutBlock(*it);
+      if (block.lineThickness > 0) blocks.push_back(block);
+
+    } while (it->Next(tesseract::RIL_BLOCK));
+  }
+  api_->Clear();
+  return blocks;
+}
+
 bool TOcrEngine::Read(const TGreyImage& picture, TOcrLayout layout, const TOcrWatch& watch,
                       std::vector<TOcrBlock>& blocks) {
+  OneThreadPerReading();
   api_->SetPageSegMode(SegMode(layout));
   api_->SetImage(picture.pixels.data(), picture.width, picture.height, 1, picture.width);
   api_->SetSourceResolution(96);
@@ -103,7 +167,10 @@ bool TOcrEngine::Read(const TGreyImage& picture, TOcrLayout layout, const TOcrWa
   const bool done = api_->Recognize(&monitor) == 0;
   if (watch.cancel != nullptr && watch.cancel->load()) return false;
   if (!done) throw std::runtime_error("the text recognition engine failed");
+  const size_t first = blocks.size();
   CollectSymbols(*api_, blocks);
+  const int confidence = api_->MeanTextConf();
+  for (size_t i = first; i < blocks.size(); ++i) blocks[i].confidence = confidence;
   api_->Clear();
   return true;
 }

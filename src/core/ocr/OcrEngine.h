@@ -40,6 +40,13 @@ struct TOcrWatch {
   std::function<void(int percent)> progress;  // 0..100 of this read
 };
 
+// A block of text the page layout found.
+struct TLayoutBlock {
+  TRect box;              // in the picture's pixels
+  bool vertical = false;  // its lines are columns
+  int lineThickness = 0;  // the median height of its lines (width of its columns)
+};
+
 class TOcrEngine {
  public:
   // Loads `languages` ("jpn+eng") from the data folder. Throws std::runtime_error
@@ -48,6 +55,10 @@ class TOcrEngine {
   ~TOcrEngine();
   TOcrEngine(const TOcrEngine&) = delete;
   TOcrEngine& operator=(const TOcrEngine&) = delete;
+
+  // The blocks of text of the picture in reading order, from the page layout alone
+  // (nothing is read).
+  std::vector<TLayoutBlock> FindBlocks(const TGreyImage& picture);
 
   // Reads the picture; boxes come back in its pixels. False when the watch's cancel
   // flag stopped the read.

@@ -42,6 +42,42 @@ bool HasGap(const TOcrSymbol& before, const TOcrSymbol& after, bool vertical, in
   return gap * 5 >= thickness;
 }
 
+// Lines of the picture side by side: horizontal lines of different blocks at one height,
+// or a vertical block's text.
+struct TRow {
+  TRect box;
+  std::vector<const TOcrLine*> lines;
+  std::string text;  // a vertical block's
+};
+
+int Overlap(int a0, int a1, int b0, int b1) { return std::min(a1, b1) - std::max(a0, b0); }
+
+// Puts the line into the row it shares most of its height with and whose lines it does
+// not cover, or into a row of its own.
+void AddToRows(std::vector<TRow>& rows, const TOcrLine& line) {
+  const TRect& l = line.box;
+  for (TRow& row : rows) {
+    if (row.lines.empty()) continue;
+    const TRect& first = row.lines.front()->box;
+    const bool sameHeight = 2 * Overlap(l.top, l.bottom, first.top, first.bottom) >=
+                            std::min(l.Height(), first.Height());
+    const bool apart = std::all_of(row.lines.begin(), row.lines.end(), [&](const TOcrLine* other) {
+      return Overlap(l.left, l.right, other->box.left, other->box.right) <= 0;
+    });
+    if (sameHeight && apart) {
+      row.lines.push_back(&line);
+      return;
+    }
+  }
+  rows.push_back({l, {&line}, {}});
+}
+
+void AddLine(std::string& text, const std::string& line) {
+  if (line.empty()) return;
+  if (!text.empty()) text += '\n';
+  text += line;
+}
+
 }  // namespace
 
 bool IsJapaneseCharacter(char32_t c) {
@@ -83,14 +119,31 @@ std::string JoinLine(const TOcrLine& line, bool vertical) {
 }
 
 std::string JoinBlocks(const std::vector<TOcrBlock>& blocks) {
-  std::string text;
+  // Rows of horizontal lines and vertical blocks, each at its top edge.
+  std::vector<TRow> rows;
   for (const TOcrBlock& block : blocks) {
-    for (const TOcrLine& line : block.lines) {
-      const std::string joined = JoinLine(line, block.vertical);
-      if (joined.empty()) continue;
-      if (!text.empty()) text += '\n';
-      text += joined;
+    if (block.vertical) {
+      std::string text;
+      for (const TOcrLine& column : block.lines) AddLine(text, JoinLine(column, true));
+      if (!text.empty() && !block.lines.empty()) rows.push_back({block.lines[0].box, {}, text});
+      continue;
     }
+    for (const TOcrLine& line : block.lines) AddToRows(rows, line);
+  }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const TRow& a, const TRow& b) { return a.box.top < b.box.top; });
+  std::string text;
+  for (TRow& row : rows) {
+    std::stable_sort(row.lines.begin(), row.lines.end(), [](const TOcrLine* a, const TOcrLine* b) {
+      return a->box.left < b->box.left;
+    });
+    std::string joined = row.text;
+    for (const TOcrLine* line : row.lines) {
+      const std::string part = JoinLine(*line, false);
+      if (part.empty()) continue;
+      joined += (joined.empty() ? "" : " ") + part;
+    }
+    AddLine(text, joined);
   }
   return text;
 }

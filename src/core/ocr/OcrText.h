@@ -10,20 +10,22 @@
 
 namespace quorv {
 
-// One character (or a few joined by the engine) with its ink box in picture pixels.
+// One character (or a few joined by the engine) with its ink box.
 struct TOcrSymbol {
   std::string text;  // UTF-8
-  TRect box;
+  TRect box;         // in pixels of the picture as the engine read it (maybe enlarged)
 };
 
 // A text line (a column in vertical text), its symbols in reading order.
 struct TOcrLine {
   std::vector<TOcrSymbol> symbols;
+  TRect box;  // where the line is in the page, in the page's pixels
 };
 
 struct TOcrBlock {
   std::vector<TOcrLine> lines;  // in reading order
   bool vertical = false;        // columns read top to bottom
+  int confidence = 0;           // how sure the engine was of its reading, 0..100
 };
 
 // Kana, kanji, Japanese punctuation and full-width forms.
@@ -38,8 +40,10 @@ char32_t LastCharacter(std::string_view utf8);
 // least a fifth of the line's thickness.
 std::string JoinLine(const TOcrLine& line, bool vertical);
 
-// The lines of the blocks in order, separated by '\n'; empty lines left out, no
-// trailing newline.
+// The text of the blocks, one line of text per line of the picture, top to bottom;
+// empty lines left out, no trailing newline. Horizontal lines of different blocks at
+// the same height make one line (a menu's captions and shortcuts, a dialog's buttons),
+// their parts joined by a space; a vertical block's columns stay lines of their own.
 std::string JoinBlocks(const std::vector<TOcrBlock>& blocks);
 
 }  // namespace quorv

@@ -6,7 +6,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "core/ocr/OcrEngine.h"
+#include "core/ocr/OcrBlocks.h"
 #include "core/ocr/OcrPrepare.h"
 #include "core/ocr/OcrText.h"
 
@@ -33,17 +33,6 @@ bool IsLanguageName(const std::string& name) {
   return true;
 }
 
-std::vector<std::string> SplitLanguages(const std::string& languages) {
-  std::vector<std::string> names;
-  size_t start = 0;
-  while (start <= languages.size()) {
-    const size_t end = std::min(languages.find('+', start), languages.size());
-    names.push_back(languages.substr(start, end - start));
-    start = end + 1;
-  }
-  return names;
-}
-
 // The first language of the list without data in the folder, if any.
 std::optional<std::string> MissingLanguage(const std::string& folder,
                                            const std::vector<std::string>& names) {
@@ -65,15 +54,25 @@ bool Raised(const TOcrControl& control) {
   return control.cancel != nullptr && control.cancel->load();
 }
 
+// The languages the direction reads with.
+std::vector<std::string> NeededLanguages(const TOcrLanguages& languages, TOcrDirection direction) {
+  std::vector<std::string> names;
+  if (direction != TOcrDirection::Vertical) names = SplitLanguages(languages.horizontal);
+  if (direction != TOcrDirection::Horizontal)
+    for (const std::string& name : SplitLanguages(languages.vertical)) names.push_back(name);
+  return names;
+}
+
+TOcrResult Cancelled() { return Failure(TOcrStatus::Cancelled, "文字認識を中止しました。"); }
+
 TOcrResult Read(const TBitmap& picture, const TRect& region, const std::string& folder,
-                const std::string& languages, const TOcrControl& control) {
-  const TGreyImage grey = GreyBytes(PrepareRegion(picture, region));
-  if (Raised(control)) return Failure(TOcrStatus::Cancelled, "文字認識を中止しました。");
-  TOcrEngine engine(folder, languages);
-  std::vector<TOcrBlock> blocks;
-  if (!engine.Read(grey, TOcrLayout::Page, {control.cancel, control.progress}, blocks))
-    return Failure(TOcrStatus::Cancelled, "文字認識を中止しました。");
-  TOcrResult result{TOcrStatus::Ok, JoinBlocks(blocks), {}};
+                const TOcrLanguages& languages, TOcrDirection direction,
+                const TOcrControl& control) {
+  const TBitmap page = PrepareRegion(picture, region);
+  if (Raised(control)) return Cancelled();
+  const auto blocks = ReadBlocks(page, folder, languages, direction, control);
+  if (!blocks) return Cancelled();
+  TOcrResult result{TOcrStatus::Ok, JoinBlocks(*blocks), {}};
   if (result.text.empty()) return Failure(TOcrStatus::Empty, "文字が見つかりませんでした。");
   return result;
 }
@@ -86,11 +85,13 @@ TOcrResult RecognizeText(const TBitmap& picture, const TOcrOptions& options,
   if (!IsInside(region, picture))
     return Failure(TOcrStatus::BadRegion, "読み取る範囲が画像の外にあるか、空です。");
   const std::string folder = DataFolder(options);
-  if (const auto missing = MissingLanguage(folder, SplitLanguages(options.languages)))
+  const TOcrLanguages languages = LanguagesFor(options.languages);
+  if (const auto missing = MissingLanguage(folder, NeededLanguages(languages, options.direction)))
     return Failure(TOcrStatus::NoLanguage,
                    "文字認識の言語データ「" + *missing + "」がありません（" + folder + "）。");
   try {
-    return Read(picture, region, folder, options.languages, control);
+    if (Raised(control)) return Cancelled();
+    return Read(picture, region, folder, languages, options.direction, control);
   } catch (const std::bad_alloc&) {
     return Failure(TOcrStatus::Failed, "文字認識に使うメモリが足りません。");
   } catch (const std::exception&) {

@@ -4,18 +4,15 @@
 // Plain C++: the program runs it on a worker thread, the CLI on its own.
 #pragma once
 
-#include <atomic>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/bitmap/Bitmap.h"
 #include "core/desktop/DesktopServices.h"
+#include "core/ocr/OcrControl.h"
 
 namespace quorv {
-
-enum class TOcrDirection { Auto, Horizontal, Vertical };
 
 struct TOcrOptions {
   // Tesseract language names joined with '+', e.g. "jpn+eng".
@@ -40,14 +37,6 @@ struct TOcrResult {
   TOcrStatus status = TOcrStatus::Failed;
   std::string text;     // UTF-8, lines separated by '\n', no trailing newline
   std::string message;  // a one-line message in Japanese when status is not Ok
-};
-
-// What the caller watches and steers while the engine reads: progress in percent
-// (0..100, called from the reading thread) and a flag that stops the reading soon
-// after it is raised (within a fraction of a second).
-struct TOcrControl {
-  std::function<void(int percent)> progress;
-  const std::atomic<bool>* cancel = nullptr;
 };
 
 // Reads the text of `picture` (any pixel format). Blocks until done or cancelled;
