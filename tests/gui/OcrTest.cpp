@@ -202,15 +202,15 @@ void OcrTest::regionReadsOnlyTheDraggedPart() {
   Action(*frame->form, "MenuOCRRegion")->trigger();
   QVERIFY(child->Cutting);
   QVERIFY(!TOcrProgress::Of(*child));  // nothing is read before the drag
-  Drag(child, {5, kSecondLineTop - 10}, {300, 125});
+  Drag(child, {300, kSecondLineTop - 15}, {5, 5});  // around the first line, either way
   QTRY_VERIFY_WITH_TIMEOUT(prompter->modalAnswers.empty() || !prompter->messages.isEmpty(),
                            kReadingWait);
   QVERIFY(prompter->messages.isEmpty());
-  QCOMPARE(text, kSecondLine);
+  QCOMPARE(text, kFirstLine);
   QVERIFY(!child->CanUndo());
   // The mode ends with the drag: a second drag reads nothing.
   QVERIFY(!child->Cutting);
-  Drag(child, {5, 5}, {300, 60});
+  Drag(child, {5, kSecondLineTop - 10}, {300, 125});
   QVERIFY(!TOcrProgress::Of(*child));
 }
 
