@@ -201,7 +201,7 @@ void OcrTest::regionReadsOnlyTheDraggedPart() {
   });
   Action(*frame->form, "MenuOCRRegion")->trigger();
   QVERIFY(child->Cutting);
-  QVERIFY(!TOcrProgress::Of(*child));  // nothing is read before the drag
+  QVERIFY(!TOcrProgress::Of(*child));               // nothing is read before the drag
   Drag(child, {300, kSecondLineTop - 15}, {5, 5});  // around the first line, either way
   QTRY_VERIFY_WITH_TIMEOUT(prompter->modalAnswers.empty() || !prompter->messages.isEmpty(),
                            kReadingWait);
