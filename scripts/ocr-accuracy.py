@@ -7,7 +7,7 @@ size, scale, theme and kind of picture, each split by writing direction, and the
 direction.
 
 The command (one of):
-  default             BUILD/src/programs/cli/quorvmini-cli ocr IMG --direction auto
+  default             build/src/cli/quorvmini-cli ocr IMG --direction auto  (--cli PATH)
   --engine tesseract  tesseract IMG - -l jpn+eng   (plain Tesseract, the baseline)
   --cmd 'CMD ... {}'  any command line; {} is replaced by the picture's path. It is split
                       like a shell would split it but run without a shell.
@@ -18,6 +18,8 @@ Normalisation, the same for the reference and the output:
     (an engine's blank line between blocks is layout, not text);
   - nothing else: each line break counts as one character, spaces inside a line are kept as
     they are (three spaces are three characters), full-width and half-width forms differ.
+    With --collapse-spaces a run of spaces inside a line counts as one space (as a reader
+    who ignores how far apart the words stand, e.g. a menu entry and its shortcut).
 Character error rate (CER) = Levenshtein distance / reference length, in characters (code
 points) of the normalised texts; a group's CER is its summed distance over its summed
 reference length.
@@ -25,16 +27,23 @@ Inserted spaces ("JP sp"): spaces (U+0020 or U+3000) in the output that the edit
 alignment counts as insertions and whose nearest non-space neighbours on the same line are
 both Japanese (kana, kanji, Japanese punctuation, full-width forms).
 
+The totals also give the median time the command took on a picture (wall clock, as a rough
+guide; with -j2 the runs share the machine).
+
 Exit status: 0 when every picture was read (the command may still read it badly), 1 when
 the command failed or timed out on some picture, 2 on a usage error or a broken set.
---self-test checks the metric on a table of known strings and needs nothing but python3."""
+--self-test checks the metric on a table of known strings and needs nothing but python3;
+--check-set checks the set itself: its pictures, manifest and references."""
 import argparse
 import concurrent.futures
 import os
+import re
 import shlex
+import statistics
 import subprocess
 import sys
 import tempfile
+import time
 import unicodedata
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -47,11 +56,12 @@ SPACES = (" ", "\u3000")
 # --- the metric ---------------------------------------------------------------------------
 
 
-def normalise(text):
+def normalise(text, collapse=False):
     text = unicodedata.normalize("NFC", text)
     text = text.replace("\r\n", "\n").replace("\r", "\n").replace("\f", "")
     lines = (line.strip() for line in text.split("\n"))
-    return "\n".join(line for line in lines if line)
+    text = "\n".join(line for line in lines if line)
+    return re.sub("[ \u3000]+", lambda run: run.group()[0], text) if collapse else text
 
 
 def is_japanese(c):
@@ -108,10 +118,10 @@ def neighbour(text, k, step):
     return None
 
 
-def score(reference, output):
+def score(reference, output, collapse=False):
     """(reference length, edit distance, inserted spaces between Japanese characters) of
     two texts, after normalisation."""
-    ref, hyp = normalise(reference), normalise(output)
+    ref, hyp = normalise(reference, collapse), normalise(output, collapse)
     distance, inserted = edit_operations(ref, hyp)
     spaces = 0
     for k in inserted:
@@ -124,6 +134,11 @@ def score(reference, output):
 # --- the set ---------------------------------------------------------------------------
 
 
+def broken_set(message):
+    print(f"ocr-accuracy: {message}", file=sys.stderr)
+    sys.exit(2)
+
+
 def read_set(folder, where):
     """The manifest's rows (dicts) with their reference texts, filtered by where."""
     path = os.path.join(folder, "manifest.tsv")
@@ -131,18 +146,23 @@ def read_set(folder, where):
         with open(path, encoding="utf-8") as f:
             lines = [line.rstrip("\n").split("\t") for line in f if line.strip()]
     except OSError as e:
-        sys.exit(f"ocr-accuracy: cannot read the set's manifest: {e}")
+        broken_set(f"cannot read the set's manifest: {e}")
+    if not lines or "file" not in lines[0] or "direction" not in lines[0]:
+        broken_set(f"{path} has no header line naming file and direction")
     header, rows = lines[0], []
     for fields in lines[1:]:
         row = dict(zip(header, fields))
         if any(row.get(k) != v for k, v in where):
             continue
         row["picture"] = os.path.join(folder, row["file"])
-        with open(os.path.splitext(row["picture"])[0] + ".txt", encoding="utf-8") as f:
-            row["reference"] = f.read()
+        try:
+            with open(os.path.splitext(row["picture"])[0] + ".txt", encoding="utf-8") as f:
+                row["reference"] = f.read()
+        except (OSError, UnicodeDecodeError) as e:
+            broken_set(f"cannot read the reference of {row['file']}: {e}")
         rows.append(row)
     if not rows:
-        sys.exit("ocr-accuracy: no picture in the set matches")
+        broken_set("no picture in the set matches")
     return rows
 
 
@@ -155,29 +175,37 @@ def command_for(args):
 
 
 def run_one(command, row, timeout, env):
+    """The command's output on the row's picture, its failure (None if it succeeded) and
+    the seconds it took."""
     argv = [a.replace("{}", row["picture"]) for a in command]
+    start = time.monotonic()
     try:
         done = subprocess.run(argv, capture_output=True, timeout=timeout, env=env)
     except subprocess.TimeoutExpired:
-        return "", "timed out"
+        return "", "timed out", timeout
     except OSError as e:
-        return "", str(e)
+        return "", str(e), 0.0
+    seconds = time.monotonic() - start
     output = done.stdout.decode("utf-8", errors="replace")
     if done.returncode != 0:
         message = done.stderr.decode("utf-8", errors="replace").strip().splitlines()
-        return output, f"exit {done.returncode}: {message[-1] if message else ''}"
-    return output, None
+        return output, f"exit {done.returncode}: {message[-1] if message else ''}", seconds
+    return output, None, seconds
 
 
-def run_all(rows, command, jobs, timeout):
+def run_all(rows, command, jobs, timeout, collapse=False, save=None):
     env = dict(os.environ)
     if jobs > 1:
         env.setdefault("OMP_THREAD_LIMIT", "1")
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         results = pool.map(lambda row: run_one(command, row, timeout, env), rows)
-        for row, (output, failure) in zip(rows, results):
-            row["output"], row["failure"] = output, failure
-            row["chars"], row["edits"], row["spaces"] = score(row["reference"], output)
+        for row, (output, failure, seconds) in zip(rows, results):
+            row["output"], row["failure"], row["seconds"] = output, failure, seconds
+            row["chars"], row["edits"], row["spaces"] = score(row["reference"], output, collapse)
+            if save:
+                name = os.path.splitext(row["file"])[0] + ".txt"
+                with open(os.path.join(save, name), "w", encoding="utf-8") as f:
+                    f.write(output)
 
 
 # --- the tables ------------------------------------------------------------------------
@@ -203,39 +231,75 @@ def cells(rows):
     return f"{pics:>4} {chars:>6} {edits:>6} {cer:>6.2f} {spaces:>5}"
 
 
-def print_table(title, rows, key):
-    values = sorted({r[key] for r in rows}, key=sort_key)
+def print_table(keys, rows):
+    """One line per value of the manifest fields keys (a tuple), both directions side by
+    side."""
+    title = " ".join(keys)
+    value_of = {id(r): " ".join(r[k] for k in keys) for r in rows}
+    values = sorted(set(value_of.values()),
+                    key=lambda v: [sort_key(part) for part in v.split(" ")])
     width = max([len(title)] + [len(v) for v in values])
     head = f"{'pics':>4} {'chars':>6} {'edits':>6} {'CER %':>6} {'JP sp':>5}"
     print(f"{'':{width}}   {'horizontal':^31}   {'vertical':^31}")
     print(f"{title:{width}}   {head}   {head}")
     for value in values:
-        group = [r for r in rows if r[key] == value]
+        group = [r for r in rows if value_of[id(r)] == value]
         line = "   ".join(cells([r for r in group if r["direction"] == d]) for d in DIRECTIONS)
         print(f"{value:{width}}   {line}")
     print()
 
 
-def print_report(rows, worst):
-    for key in GROUPS:
-        print_table(key, rows, key)
+def print_report(rows, worst, collapse, tables):
+    for keys in tables:
+        print_table(keys, rows)
     print("totals per direction")
     for d in DIRECTIONS:
         group = [r for r in rows if r["direction"] == d]
         if group:
             pics, chars, edits, spaces, cer = totals(group)
+            seconds = statistics.median(r["seconds"] for r in group)
             print(f"  {d:<10}  {pics:>4} pictures  {chars:>6} characters  {edits:>6} edits"
-                  f"  CER {cer:.2f} %  {spaces} spaces inserted between Japanese characters")
+                  f"  CER {cer:.2f} %  {spaces} spaces inserted between Japanese characters"
+                  f"  (median {seconds:.2f} s a picture)")
     failed = [r for r in rows if r["failure"]]
-    for r in failed:
-        print(f"failed: {r['file']}: {r['failure']}")
+    for failure in sorted({r["failure"] for r in failed}):
+        files = [r["file"] for r in failed if r["failure"] == failure]
+        more = f" and {len(files) - 3} more" if len(files) > 3 else ""
+        print(f"failed on {len(files)} pictures ({', '.join(files[:3])}{more}): {failure}")
     by_rate = sorted(rows, key=lambda r: r["edits"] / max(r["chars"], 1), reverse=True)
     for r in by_rate[:worst]:
         print(f"\n--- {r['file']}: {r['edits']} edits / {r['chars']} characters,"
               f" {r['spaces']} JP spaces")
-        print("reference:\n" + normalise(r["reference"]))
-        print("output:\n" + normalise(r["output"]))
+        print("reference:\n" + normalise(r["reference"], collapse))
+        print("output:\n" + normalise(r["output"], collapse))
     return 1 if failed else 0
+
+
+def check_set(folder):
+    """Problems of the set: a picture that is missing or no PNG, a manifest field out of
+    its range, a reference that is empty, that normalisation would change, or that has a
+    space between two Japanese characters (which the engine is measured never to put)."""
+    problems = []
+    for row in read_set(folder, []):
+        name, ref = row["file"], row["reference"].rstrip("\n")
+        try:
+            with open(row["picture"], "rb") as f:
+                if f.read(8) != b"\x89PNG\r\n\x1a\n":
+                    problems.append(f"{name}: not a PNG")
+        except OSError as e:
+            problems.append(f"{name}: {e}")
+        if row.get("direction") not in DIRECTIONS or any(not row.get(k) for k in GROUPS):
+            problems.append(f"{name}: a manifest field is missing or unknown")
+        if not ref or normalise(ref) != ref:
+            problems.append(f"{name}: the reference is empty or not normalised")
+        for k, c in enumerate(ref):
+            if c in SPACES and is_japanese(neighbour(ref, k, -1) or "a") \
+                    and is_japanese(neighbour(ref, k, 1) or "a"):
+                problems.append(f"{name}: a space between Japanese characters at {k}")
+    for problem in problems:
+        print(problem)
+    print(f"{len(problems)} problems in the set {folder}")
+    return 1 if problems else 0
 
 
 # --- self-test -------------------------------------------------------------------------
@@ -265,6 +329,7 @@ CASES = [
     ("保存\n終了", "保存終了", 1, 0),  # a lost line break is one character
     ("が", "か\u3099", 0, 0),  # NFC
     ("a  b", "a b", 1, 0),  # spaces inside a line are kept as they are
+    ("保存(S) Ctrl+S", "保存(S)      Ctrl+S", 5, 0),
     ("縦書き\n右から", "右から\n縦書き", 6, 0),  # columns in the wrong order
 ]
 
@@ -277,8 +342,16 @@ def self_test():
             failures += 1
             print(f"FAIL {ref!r} vs {hyp!r}: got (distance, spaces) {got},"
                   f" expected {(distance, spaces)}")
+    # Collapsed runs of spaces: one space is as good as many, but still needed.
+    for ref, hyp, distance in [("保存(S) Ctrl+S", "保存(S)      Ctrl+S", 0),
+                               ("保存(S) Ctrl+S", "保存(S)Ctrl+S", 1),
+                               ("保存する", "保  存 \u3000する", 2)]:
+        if score(ref, hyp, collapse=True)[1] != distance:
+            failures += 1
+            print(f"FAIL collapsed {ref!r} vs {hyp!r}: expected distance {distance}")
     failures += self_test_run()
-    print(f"{len(CASES) + 1 - failures} of {len(CASES) + 1} checks passed")
+    checks = len(CASES) + 3 + 1
+    print(f"{checks - failures} of {checks} checks passed")
     return 1 if failures else 0
 
 
@@ -316,7 +389,7 @@ def main():
     parser.add_argument("--set", default=os.path.join(REPO, "tests", "data", "ocr-set"),
                         help="the picture set's folder (default: %(default)s)")
     parser.add_argument("--engine", choices=("quorvmini", "tesseract"), default="quorvmini")
-    parser.add_argument("--cli", default=os.path.join(REPO, "build", "src", "programs", "cli",
+    parser.add_argument("--cli", default=os.path.join(REPO, "build", "src", "cli",
                                                       "quorvmini-cli"),
                         help="quorvmini-cli for the default engine (default: %(default)s)")
     parser.add_argument("--cmd", help="the command to run, {} for the picture")
@@ -325,25 +398,41 @@ def main():
                              " direction=vertical (repeatable)")
     parser.add_argument("-j", "--jobs", type=int, default=1, help="commands run at once")
     parser.add_argument("--timeout", type=float, default=120, help="seconds per picture")
+    parser.add_argument("--by", action="append", default=[], metavar="KEY,KEY...",
+                        help="also a table by these manifest fields together, e.g. font,pt"
+                             " (repeatable)")
+    parser.add_argument("--collapse-spaces", action="store_true",
+                        help="count a run of spaces inside a line as one space")
+    parser.add_argument("--save", metavar="DIR", help="keep each output as DIR/NAME.txt")
     parser.add_argument("--worst", type=int, default=0, metavar="N",
                         help="also show the N worst-read pictures with both texts")
     parser.add_argument("--self-test", action="store_true",
                         help="check the metric on known strings and exit")
+    parser.add_argument("--check-set", action="store_true",
+                        help="check the set's files and references and exit")
     args = parser.parse_args()
     if args.self_test:
         return self_test()
+    if args.check_set:
+        return check_set(args.set)
     where = [tuple(w.split("=", 1)) for w in args.where]
     if any(len(w) != 2 for w in where):
         parser.error("--where takes KEY=VALUE")
     if args.jobs < 1:
         parser.error("--jobs takes a positive number")
     rows = read_set(args.set, where)
+    if any(k not in rows[0] for b in args.by for k in b.split(",")):
+        parser.error("--by names a field the manifest does not have")
     command = command_for(args)
     if "{}" not in " ".join(command):
         parser.error("the command has no {} for the picture")
     print("command: " + shlex.join(command))
-    run_all(rows, command, args.jobs, args.timeout)
-    return print_report(rows, args.worst)
+    print("runs of spaces: " + ("collapsed to one" if args.collapse_spaces else "kept as they are"))
+    if args.save:
+        os.makedirs(args.save, exist_ok=True)
+    run_all(rows, command, args.jobs, args.timeout, args.collapse_spaces, args.save)
+    tables = [(key,) for key in GROUPS] + [tuple(b.split(",")) for b in args.by]
+    return print_report(rows, args.worst, args.collapse_spaces, tables)
 
 
 if __name__ == "__main__":

@@ -168,6 +168,8 @@ class TPageReading {
     try {
       for (size_t i = next_++; i < jobs_.size() && !Raised(control_) && !failed_; i = next_++)
         ReadJob(jobs_[i], engines, reports, results_[i]);
+      for (auto* engine : {&engines.horizontal, &engines.vertical})
+        if (*engine) GiveBackEngine(std::move(*engine));
     } catch (...) {
       std::lock_guard lock(failureMutex_);
       if (!failure_) failure_ = std::current_exception();
@@ -178,8 +180,7 @@ class TPageReading {
   void ReadJob(const TJob& job, TEngines& engines, bool reports, std::vector<TOcrBlock>& result) {
     std::unique_ptr<TOcrEngine>& engine = job.vertical ? engines.vertical : engines.horizontal;
     if (!engine)
-      engine = std::make_unique<TOcrEngine>(
-          folder_, job.vertical ? languages_.vertical : languages_.horizontal);
+      engine = BorrowEngine(folder_, job.vertical ? languages_.vertical : languages_.horizontal);
     const TGreyImage picture = PrepareBlock(page_, job.box, job.scale);
     TOcrWatch watch{control_.cancel, {}};
     if (reports && control_.progress)
@@ -247,8 +248,8 @@ std::optional<std::vector<TOcrBlock>> ReadBlocks(const TBitmap& page, const std:
                                                  const TOcrControl& control) {
   // The engine that finds the layout reads on the caller's thread afterwards.
   const bool vertical = direction == TOcrDirection::Vertical;
-  auto layoutEngine = std::make_unique<TOcrEngine>(
-      dataFolder, vertical ? languages.vertical : languages.horizontal);
+  auto layoutEngine =
+      BorrowEngine(dataFolder, vertical ? languages.vertical : languages.horizontal);
   const std::vector<TLayoutBlock> layout = layoutEngine->FindBlocks(GreyBytes(page));
   if (Raised(control)) return std::nullopt;
   std::vector<TJob> jobs = Jobs(layout, direction, page);

@@ -118,10 +118,50 @@ TLayoutBlock LayoutBlock(const tesseract::PageIterator& block) {
 // spin against each other and against our second reading thread, and make it slower.
 void OneThreadPerReading() { omp_set_max_active_levels(0); }
 
+std::string LoadedName(const std::string& dataFolder, const std::string& languages) {
+  return dataFolder + '\n' + languages;
+}
+
+// The kept engines; never destroyed, so that no engine outlives the engine library's
+// own statics at exit.
+struct TEnginePool {
+  static constexpr size_t kMostKept = 4;
+  std::mutex mutex;
+  std::vector<std::unique_ptr<TOcrEngine>> kept;
+};
+TEnginePool& Pool() {
+  static auto* pool = new TEnginePool;
+  return *pool;
+}
+
 }  // namespace
 
+std::unique_ptr<TOcrEngine> BorrowEngine(const std::string& dataFolder,
+                                         const std::string& languages) {
+  {
+    TEnginePool& pool = Pool();
+    std::lock_guard lock(pool.mutex);
+    const std::string name = LoadedName(dataFolder, languages);
+    const auto it = std::find_if(pool.kept.begin(), pool.kept.end(),
+                                 [&](const auto& engine) { return engine->Loaded() == name; });
+    if (it != pool.kept.end()) {
+      std::unique_ptr<TOcrEngine> engine = std::move(*it);
+      pool.kept.erase(it);
+      return engine;
+    }
+  }
+  return std::make_unique<TOcrEngine>(dataFolder, languages);
+}
+
+void GiveBackEngine(std::unique_ptr<TOcrEngine> engine) {
+  TEnginePool& pool = Pool();
+  std::lock_guard lock(pool.mutex);
+  if (pool.kept.size() >= TEnginePool::kMostKept) pool.kept.erase(pool.kept.begin());
+  pool.kept.push_back(std::move(engine));
+}
+
 TOcrEngine::TOcrEngine(const std::string& dataFolder, const std::string& languages)
-    : api_(std::make_unique<tesseract::TessBaseAPI>()) {
+    : api_(std::make_unique<tesseract::TessBaseAPI>()), loaded_(LoadedName(dataFolder, languages)) {
   // The engine's own messages would reach standard error; the caller reports instead.
   const std::vector<std::string> names = {"debug_file"};
   const std::vector<std::string> values = {"/dev/null"};
@@ -165,7 +205,10 @@ bool TOcrEngine::Read(const TGreyImage& picture, TOcrLayout layout, const TOcrWa
   monitor.cancel_this = &monitor;
   monitor.progress_callback2 = ReportProgress;
   const bool done = api_->Recognize(&monitor) == 0;
-  if (watch.cancel != nullptr && watch.cancel->load()) return false;
+  if (watch.cancel != nullptr && watch.cancel->load()) {
+    api_->Clear();
+    return false;
+  }
   if (!done) throw std::runtime_error("the text recognition engine failed");
   const size_t first = blocks.size();
   CollectSymbols(*api_, blocks);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ class TOcrEngine {
   TOcrEngine(const TOcrEngine&) = delete;
   TOcrEngine& operator=(const TOcrEngine&) = delete;
 
+  // The data folder and languages it was loaded with.
+  const std::string& Loaded() const { return loaded_; }
+
   // The blocks of text of the picture in reading order, from the page layout alone
   // (nothing is read).
   std::vector<TLayoutBlock> FindBlocks(const TGreyImage& picture);
@@ -67,6 +71,14 @@ class TOcrEngine {
 
  private:
   std::unique_ptr<tesseract::TessBaseAPI> api_;
+  std::string loaded_;
 };
+
+// Engines are kept after a reading for the next one, since loading a language's data
+// takes a good part of a second: Borrow hands out a kept engine of those languages or
+// a new one, GiveBack keeps it (a few at most). Safe from any thread.
+std::unique_ptr<TOcrEngine> BorrowEngine(const std::string& dataFolder,
+                                         const std::string& languages);
+void GiveBackEngine(std::unique_ptr<TOcrEngine> engine);
 
 }  // namespace quorv

@@ -78,6 +78,37 @@ void AddLine(std::string& text, const std::string& line) {
   text += line;
 }
 
+constexpr std::string_view kEllipsis = "…";
+
+// The engine reads three dots as a dot and an ellipsis (".…", "….", ".…."): a run of
+// dots and ellipses mixing the two becomes the three dots drawn.
+std::string TidyEllipses(const std::string& text) {
+  std::string result;
+  for (size_t i = 0; i < text.size();) {
+    size_t end = i, dots = 0, ellipses = 0;
+    for (;;) {
+      if (end < text.size() && text[end] == '.') {
+        ++dots;
+        ++end;
+      } else if (text.compare(end, kEllipsis.size(), kEllipsis) == 0) {
+        ++ellipses;
+        end += kEllipsis.size();
+      } else {
+        break;
+      }
+    }
+    if (dots > 0 && ellipses > 0) {
+      result += "...";
+    } else if (end > i) {
+      result.append(text, i, end - i);
+    } else {
+      result += text[end++];
+    }
+    i = end;
+  }
+  return result;
+}
+
 }  // namespace
 
 bool IsJapaneseCharacter(char32_t c) {
@@ -115,7 +146,7 @@ std::string JoinLine(const TOcrLine& line, bool vertical) {
     text += symbol.text;
     before = &symbol;
   }
-  return text;
+  return TidyEllipses(text);
 }
 
 std::string JoinBlocks(const std::vector<TOcrBlock>& blocks) {
@@ -141,7 +172,9 @@ std::string JoinBlocks(const std::vector<TOcrBlock>& blocks) {
     for (const TOcrLine* line : row.lines) {
       const std::string part = JoinLine(*line, false);
       if (part.empty()) continue;
-      joined += (joined.empty() ? "" : " ") + part;
+      const bool bothJapanese =
+          IsJapaneseCharacter(LastCharacter(joined)) && IsJapaneseCharacter(FirstCharacter(part));
+      joined += (joined.empty() || bothJapanese ? "" : " ") + part;
     }
     AddLine(text, joined);
   }

@@ -37,13 +37,15 @@ char32_t LastCharacter(std::string_view utf8);
 
 // The text of one line: no space between two Japanese characters; between any other
 // neighbours a single space where the gap between their boxes (along the line) is at
-// least a fifth of the line's thickness.
+// least a fifth of the line's thickness. Three dots the engine split into a dot and an
+// ellipsis come out as the three dots.
 std::string JoinLine(const TOcrLine& line, bool vertical);
 
 // The text of the blocks, one line of text per line of the picture, top to bottom;
 // empty lines left out, no trailing newline. Horizontal lines of different blocks at
 // the same height make one line (a menu's captions and shortcuts, a dialog's buttons),
-// their parts joined by a space; a vertical block's columns stay lines of their own.
+// their parts joined by a space (none between two Japanese characters); a vertical
+// block's columns stay lines of their own.
 std::string JoinBlocks(const std::vector<TOcrBlock>& blocks);
 
 }  // namespace quorv

@@ -74,6 +74,23 @@ TEST(OcrText, JoinsByTheGapsAndNeverBetweenJapanese) {
        {{"縦", 0}, {"書", 6}, {"き", 6}, {"A", 8}, {"B", 1}, {"の", 5}},
        true,
        "縦書き AB の"},
+      {"dots and ellipses",
+       {{"開", 0},
+        {"く", 1},
+        {".", 1, 3},
+        {"…", 1},
+        {"a", 6},
+        {"…", 1},
+        {".", 1, 3},
+        {"…", 1},
+        {"b", 1},
+        {"…", 1},
+        {"…", 1},
+        {"c", 1},
+        {".", 1, 3},
+        {".", 1, 3}},
+       false,
+       "開く... a...b……c.."},
       {"empty symbols skipped", {{"", 0, 0}, {"a", 0}, {"", 1, 0}, {"b", 1}}, false, "ab"},
   };
   for (const TJoinCase& c : cases)
@@ -118,7 +135,7 @@ TEST(OcrText, OneLineOfTextPerLineOfThePicture) {
   column.vertical = true;
   column.lines = {LineAt({{"縦", 0}, {"に", 3}}, 400, 20, true),
                   LineAt({{"読", 0}, {"む", 3}}, 370, 20, true)};
-  EXPECT_EQ(JoinBlocks({captions, shortcuts, title, column}), "x\n開く C+O\n縦に\n読む\n終了 保存");
+  EXPECT_EQ(JoinBlocks({captions, shortcuts, title, column}), "x\n開く C+O\n縦に\n読む\n終了保存");
   // Lines of one block that overlap each other are not one row.
   TOcrBlock overlapping;
   overlapping.lines = {LineAt({{"a", 0}}, 0, 0), LineAt({{"b", 0}}, 5, 2)};

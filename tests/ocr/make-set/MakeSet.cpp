@@ -69,11 +69,17 @@ std::vector<Picture> picturesFor(const Look& look, int turn) {
   return pictures;
 }
 
-bool writeText(const QString& path, const QString& text) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  file.write((text + u'\n').toUtf8());
-  return file.error() == QFile::NoError;
+// Writes NAME.png and NAME.txt; returns what went wrong, or nothing.
+QString writePicture(const QDir& out, const QString& name, const Picture& picture) {
+  QImageWriter writer(out.filePath(name + QStringLiteral(".png")), "png");
+  writer.setQuality(0);  // the smallest file
+  if (!writer.write(stored(picture.image)))
+    return writer.fileName() + QStringLiteral(": ") + writer.errorString();
+  QFile text(out.filePath(name + QStringLiteral(".txt")));
+  if (!text.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      text.write((picture.text + u'\n').toUtf8()) < 0 || !text.flush())
+    return QStringLiteral("cannot write ") + text.fileName();
+  return {};
 }
 
 }  // namespace
@@ -109,12 +115,8 @@ int main(int argc, char** argv) {
                                      .arg(kPointSizes[p])
                                      .arg(kScales[s])
                                      .arg(theme);
-            QImageWriter writer(out.filePath(name + QStringLiteral(".png")), "png");
-            writer.setQuality(0);  // the smallest file
-            if (!writer.write(stored(picture.image)))
-              return fail(writer.fileName() + QStringLiteral(": ") + writer.errorString());
-            if (!writeText(out.filePath(name + QStringLiteral(".txt")), picture.text))
-              return fail(QStringLiteral("cannot write ") + name + QStringLiteral(".txt"));
+            if (const QString error = writePicture(out, name, picture); !error.isEmpty())
+              return fail(error);
             manifest += QStringLiteral("%1.png\t%2\t%3\t%4\t%5\t%6\t%7\n")
                             .arg(name, QLatin1String(picture.kind), family)
                             .arg(kPointSizes[p])
