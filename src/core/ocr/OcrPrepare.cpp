@@ -155,6 +155,24 @@ int InkLineThickness(const TBitmap& grey, bool vertical) {
   return runs[runs.size() / 2];
 }
 
+void EraseRules(TGreyImage& grey, int background) {
+  const auto ink = [&](int x, int y) { return std::abs(grey.Row(y)[x] - background) > kContrast; };
+  std::vector<int> inkInColumn(grey.width, 0);
+  std::vector<bool> ruledRow(grey.height, false);
+  for (int y = 0; y < grey.height; ++y) {
+    int inkInRow = 0;
+    for (int x = 0; x < grey.width; ++x)
+      if (ink(x, y)) {
+        ++inkInRow;
+        ++inkInColumn[x];
+      }
+    ruledRow[y] = inkInRow * 5 > grey.width * 4;
+  }
+  for (int y = 0; y < grey.height; ++y)
+    for (int x = 0; x < grey.width; ++x)
+      if (ruledRow[y] || inkInColumn[x] * 5 > grey.height * 4) grey.Row(y)[x] = uint8_t(background);
+}
+
 double EnlargementFor(int lineThickness) {
   // Lines of about this many pixels read best; enlarging further only costs time.
   constexpr double kBestThickness = 30, kMostEnlargement = 4;
@@ -172,7 +190,9 @@ TGreyImage PrepareBlock(const TBitmap& page, const TRect& box, double scale) {
     block = std::move(enlarged);
   }
   if (BackgroundLevel(block) < 128) NegateImage(block);
-  return GreyBytes(block);
+  TGreyImage grey = GreyBytes(block);
+  EraseRules(grey, BackgroundLevel(block));
+  return grey;
 }
 
 }  // namespace quorv

@@ -37,11 +37,16 @@ double UncoveredInk(const TBitmap& grey, const std::vector<TRect>& boxes);
 // when vertical). 0 without ink.
 int InkLineThickness(const TBitmap& grey, bool vertical);
 
+// Paints over the rules of the grey picture (rows or columns four fifths ink: a
+// separator, a frame's edge) with the background; next to text the engine would read
+// nothing of the line.
+void EraseRules(TGreyImage& grey, int background);
+
 // How much to enlarge text whose lines are `lineThickness` pixels thick (1: not at all).
 double EnlargementFor(int lineThickness);
 
 // The box of the prepared page (inside it) enlarged by `scale` with the Lanczos filter,
-// inverted when its text is light on dark, as the engine takes it.
+// inverted when its text is light on dark, its rules erased, as the engine takes it.
 TGreyImage PrepareBlock(const TBitmap& page, const TRect& box, double scale);
 
 }  // namespace quorv
