@@ -10,6 +10,7 @@
 #include "features/filecommands/FileCommands.h"
 #include "features/imagecommands/ImageCommands.h"
 #include "features/markup/MarkupCommands.h"
+#include "features/ocr/OcrCommands.h"
 #include "shell/CommandTable.h"
 #include "shell/MainUnit.h"
 #include "ui/imagewindow/ChildUnit.h"
@@ -49,6 +50,10 @@ TExternalEditor& Part(TCommands& c) {
 template <>
 TMarkupCommands& Part(TCommands& c) {
   return c.markup;
+}
+template <>
+TOcrCommands& Part(TCommands& c) {
+  return c.ocr;
 }
 
 template <class H>
@@ -116,6 +121,8 @@ const TCommandRow kCommands[] = {
   {HANDLER(TImageCommands, MenuGrayScaleClick),          Always,               "MenuOCRDark",      nullptr,          "SMenuOCRDark",    nullptr},
   {HANDLER(TImageCommands, MenuGrayScaleClick),          Always,               "MenuOCRNormal",    nullptr,          "SMEnuOCRNormal",  nullptr},
   {HANDLER(TImageCommands, MenuGrayScaleClick),          Always,               "MenuOCRLite",      nullptr,          "SMenuOCRLite",    nullptr},
+  {HANDLER(TOcrCommands, MenuOCRReadClick),              Always,               "MenuOCRRead",      nullptr,          "SMenuOCRRead",    nullptr},
+  {HANDLER(TOcrCommands, MenuOCRRegionClick),            Always,               "MenuOCRRegion",    nullptr,          "SMenuOCRRegion",  nullptr},
   {HANDLER(TDocumentCommands, menuMozRoughClick),        Always,               "menuMozRough",     nullptr,          "SMenuMozRough",   nullptr},
   {HANDLER(TDocumentCommands, menuMozFineClick),         Always,               "menuMozFine",      nullptr,          "SMenuMozFine",    nullptr},
   {HANDLER(TDocumentCommands, MenuBlueClick),            Always,               "MenuBlue",         nullptr,          "SMenuBlue",       nullptr},

@@ -16,6 +16,7 @@ class TFileCommands;
 class TImageCommands;
 class TMainForm;
 class TMarkupCommands;
+class TOcrCommands;
 
 // When a command's items are enabled.
 enum class TRule {
@@ -40,6 +41,7 @@ struct TCommands {
   TImageCommands& image;
   TExternalEditor& editor;
   TMarkupCommands& markup;
+  TOcrCommands& ocr;
 };
 
 using THandler = void (*)(TCommands& commands, QAction* sender);

@@ -34,6 +34,7 @@
 #include "features/filecommands/FileCommands.h"
 #include "features/imagecommands/ImageCommands.h"
 #include "features/markup/MarkupCommands.h"
+#include "features/ocr/OcrCommands.h"
 #include "shell/CommandTable.h"
 #include "shell/TrayIcon.h"
 #include "shell/WindowArrange.h"
@@ -78,8 +79,9 @@ TMainForm::TMainForm(quorv::DesktopServices& desktop, quorv::HotKeyServices* glo
   image_ = std::make_unique<TImageCommands>(*this);
   editor_ = std::make_unique<TExternalEditor>(*this);
   markup_ = std::make_unique<TMarkupCommands>(*this);
-  commands_ = std::make_unique<TCommands>(
-      TCommands{*this, *files_, *clipboard_, *capture_, *documents_, *image_, *editor_, *markup_});
+  ocr_ = std::make_unique<TOcrCommands>(*this);
+  commands_ = std::make_unique<TCommands>(TCommands{
+      *this, *files_, *clipboard_, *capture_, *documents_, *image_, *editor_, *markup_, *ocr_});
   BuildMarkupToolbar();
   setAcceptDrops(true);
 

@@ -34,6 +34,7 @@ class TExternalEditor;
 class TFileCommands;
 class TImageCommands;
 class TMarkupCommands;
+class TOcrCommands;
 class TTrayIcon;
 enum class TRule;
 struct TCommands;
@@ -192,5 +193,6 @@ class TMainForm : public QMainWindow, public TFrame {
   std::unique_ptr<TImageCommands> image_;
   std::unique_ptr<TExternalEditor> editor_;
   std::unique_ptr<TMarkupCommands> markup_;
+  std::unique_ptr<TOcrCommands> ocr_;
   std::unique_ptr<TCommands> commands_;
 };

@@ -10,11 +10,13 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "core/ocr/TextRecognition.h"
 #include "core/settings/ShortCutText.h"
 #include "core/settings/StoredOptions.h"
 #include "features/capture/CaptureCommands.h"
 #include "features/help/AboutUnit.h"
 #include "features/help/ChmHelp.h"
+#include "features/ocr/OcrCommands.h"
 #include "features/settingsdialog/PropUnit.h"
 #include "shell/MainUnit.h"
 #include "shell/TrayIcon.h"
@@ -129,6 +131,7 @@ void TMainForm::ReadOptions() {
   Act("MenuHotRegion")->setChecked(o.HotRegion);
   capture_->LastRegion = o.LastRegion;
   Act("MenuCaptLastRegion")->setEnabled(o.LastRegion.has_value());
+  ocr_->Options = o.Ocr;
   quorv::RegisterStoredHotKeys(*HookHotKey1, o);
   FollowHotKeySwitch(0);
   FollowHotKeySwitch(1);
@@ -152,6 +155,7 @@ void TMainForm::WriteOptions() {
   o.HotKeyRegion = HotKeyRegion.toStdString();
   o.HotRegion = Act("MenuHotRegion")->isChecked();
   o.LastRegion = capture_->LastRegion;
+  o.Ocr = ocr_->Options;
   quorv::WriteStoredOptions(Ini, o);
 }
 
@@ -264,6 +268,7 @@ void TMainForm::MenuPropertyClick() {
   dlg.PictEditor->setText(PictEditor);
   dlg.UndoLevels->SetValue(undoLevels_);
   dlg.SetAfterCapture(AfterCapture);
+  dlg.SetOcr(ocr_->Options, quorv::InstalledOcrLanguages());
   if (hotKeysNeedFocus_) dlg.ShowHotKeyNote();
   if (Prompter().ShowModal(dlg) != QDialog::Accepted) return;
   HotKeyActiveWin = TextOf(dlg.HotActive->HotKey());
@@ -273,6 +278,7 @@ void TMainForm::MenuPropertyClick() {
   SetUndoLevels(std::clamp(dlg.UndoLevels->Value(), quorv::kUndoLevelsRange.first,
                            quorv::kUndoLevelsRange.second));
   AfterCapture = dlg.AfterCapture();
+  ocr_->Options = dlg.Ocr();
   // Both are registered anew, also when they are switched off or unchanged.
   HookHotKey1->Apply(0, dlg.HotActive->HotKey(), true);
   HookHotKey1->Apply(1, dlg.HotDesktop->HotKey(), true);

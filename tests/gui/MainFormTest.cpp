@@ -101,7 +101,8 @@ void MainFormTest::menuCaptionsAndOrder() {
   QCOMPARE(Captions(FindMenu(*form, "MenuMono")),
            QStringList({"グレースケール(&G)", "ディザリング(&Z)", "単純2値化(&B)", "&OCR化"}));
   QCOMPARE(Captions(FindMenu(*form, "MenuOCR")),
-           QStringList({"濃いめ(&D)", "中間(&M)", "薄め(&L)"}));
+           QStringList(
+               {"濃いめ(&D)", "中間(&M)", "薄め(&L)", "-", "文字認識(&R)", "範囲を文字認識(&A)"}));
   QCOMPARE(Captions(FindMenu(*form, "MenuMozaik")),
            QStringList({"荒くモザイク(&R)", "細かくモザイク(&D)", "ぼかし(&B)", "強くほかし(&S)"}));
   QCOMPARE(Captions(FindMenu(*form, "N1")),
@@ -268,7 +269,9 @@ void MainFormTest::dropDownMenus() {
   QCOMPARE(Captions(FindMenu(*form, "PopupMono")),
            QStringList({"グレースケール(&G)", "ディザリング(&Z)", "単純2値化(&B)", "&OCR化"}));
   QVERIFY(FindAction(*form, "SMenuMono")->isVisible());
-  QCOMPARE(Captions(FindMenu(*form, "OCR1")), QStringList({"濃いめ(&D)", "中間(&M)", "薄め(&L)"}));
+  QCOMPARE(Captions(FindMenu(*form, "OCR1")),
+           QStringList(
+               {"濃いめ(&D)", "中間(&M)", "薄め(&L)", "-", "文字認識(&R)", "範囲を文字認識(&A)"}));
   QCOMPARE(Captions(FindMenu(*form, "PopupMozik")),
            QStringList({"荒くモザイク(&R)", "細かくモザイク(&D)", "ぼかし(&B)", "強くぼかし(&S)"}));
 }
@@ -319,6 +322,8 @@ void MainFormTest::commandTableTriggers() {
       {"MenuOCRDark", {"濃いめ(&D)", ""}},
       {"MenuOCRNormal", {"中間(&M)", ""}},
       {"MenuOCRLite", {"薄め(&L)", ""}},
+      {"MenuOCRRead", {"文字認識(&R)", ""}},
+      {"MenuOCRRegion", {"範囲を文字認識(&A)", ""}},
       {"menuMozRough", {"荒くモザイク(&R)", ""}},
       {"menuMozFine", {"細かくモザイク(&D)", ""}},
       {"MenuBlue", {"ぼかし(&B)", ""}},
@@ -370,6 +375,8 @@ void MainFormTest::commandTableTriggers() {
       {"SMenuOCRDark", {"濃いめ(&D)", ""}},
       {"SMEnuOCRNormal", {"中間(&M)", ""}},
       {"SMenuOCRLite", {"薄め(&L)", ""}},
+      {"SMenuOCRRead", {"文字認識(&R)", ""}},
+      {"SMenuOCRRegion", {"範囲を文字認識(&A)", ""}},
       {"SMenuMozRough", {"荒くモザイク(&R)", ""}},
       {"SMenuMozFine", {"細かくモザイク(&D)", ""}},
       {"SMenuBlue", {"ぼかし(&B)", ""}},

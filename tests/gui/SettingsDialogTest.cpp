@@ -2,9 +2,11 @@
 // "&OK" applies (hotkey registrations, check marks, capture shortcuts, editor path).
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
 
@@ -88,6 +90,7 @@ class SettingsDialogTest : public QObject {
   void ellipsisButtonByKeyboard();
   void hotKeyNote_data();
   void hotKeyNote();
+  void recognitionSettings();
 
  private:
   // Opens the dialog through the menu; operate runs on the shown dialog and returns
@@ -118,7 +121,7 @@ void SettingsDialogTest::layout() {
   RunDialog([this](TProperties& d) {
     [&] {
       QCOMPARE(d.windowTitle(), QString("設定"));
-      QCOMPARE(d.size(), QSize(321, 399));
+      QCOMPARE(d.size(), QSize(321, 519));
       QCOMPARE(d.Label1->text(), QString("ホットキー"));
       QCOMPARE(d.Label2->text(), QString("アクテイブウィンドウ"));
       QCOMPARE(d.Label3->text(), QString("デスクトップ全体"));
@@ -418,7 +421,7 @@ void SettingsDialogTest::hotKeyNote() {
     [&] {
       QCOMPARE(d.HotKeyNote->isVisible(), shown);
       if (!shown) {
-        QCOMPARE(d.size(), QSize(321, 399));
+        QCOMPARE(d.size(), QSize(321, 519));
         return;
       }
       QCOMPARE(d.HotKeyNote->text(),
@@ -439,6 +442,62 @@ void SettingsDialogTest::hotKeyNote() {
     return int(QDialog::Rejected);
   });
   FindAction(f, "MenuProperty")->trigger();
+  QVERIFY(prompter->modalAnswers.empty());
+}
+
+// The text recognition's group under the after-capture options: the chosen languages
+// first (also one not installed), then the other installed ones; what is checked, in
+// list order, comes back, the default when nothing is.
+void SettingsDialogTest::recognitionSettings() {
+  TProperties d(form);
+  QCOMPARE(d.Label9->text(), QString("文字認識"));
+  QCOMPARE(d.OcrCopyText->text(), QString("認識した文字をすぐにコピー"));
+  QStringList directions;
+  for (int i = 0; i < d.OcrDirection->count(); ++i) directions << d.OcrDirection->itemText(i);
+  QCOMPARE(directions, QStringList({"自動", "横書き", "縦書き"}));
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{d.OcrLanguages, d.OcrDirection, d.OcrCopyText}) {
+    QCOMPARE(w->parentWidget(), d.Panel1);
+    QVERIFY(w->geometry().top() > d.AutoSavePattern->geometry().bottom());
+    QVERIFY(w->geometry().bottom() < d.Panel1->height());
+  }
+  QVERIFY(d.Panel1->geometry().bottom() < d.Button2->geometry().top());
+
+  d.SetOcr({"jpn_vert+xyz", quorv::TOcrSettings::Vertical, true}, {"eng", "jpn", "jpn_vert"});
+  QStringList items;
+  for (int i = 0; i < d.OcrLanguages->count(); ++i) {
+    const QListWidgetItem* item = d.OcrLanguages->item(i);
+    items << item->text() + (item->checkState() == Qt::Checked ? " [x]" : " [ ]");
+  }
+  QCOMPARE(items, QStringList({"日本語 縦書き (jpn_vert) [x]", "xyz - 未インストール [x]",
+                               "英語 (eng) [ ]", "日本語 (jpn) [ ]"}));
+  QCOMPARE(d.OcrDirection->currentText(), QString("縦書き"));
+  QVERIFY(d.OcrCopyText->isChecked());
+  QCOMPARE(d.Ocr(), (quorv::TOcrSettings{"jpn_vert+xyz", quorv::TOcrSettings::Vertical, true}));
+
+  d.OcrLanguages->item(1)->setCheckState(Qt::Unchecked);
+  d.OcrLanguages->item(3)->setCheckState(Qt::Checked);
+  d.OcrDirection->setCurrentIndex(1);
+  d.OcrCopyText->setChecked(false);
+  QCOMPARE(d.Ocr(), (quorv::TOcrSettings{"jpn_vert+jpn", quorv::TOcrSettings::Horizontal, false}));
+  for (int i = 0; i < d.OcrLanguages->count(); ++i)
+    d.OcrLanguages->item(i)->setCheckState(Qt::Unchecked);
+  QCOMPARE(d.Ocr().Languages, std::string("jpn+eng"));
+
+  // The frame fills the group from its settings and keeps what OK confirms.
+  RunDialog([](TProperties& dialog) {
+    dialog.OcrDirection->setCurrentIndex(2);
+    dialog.Button2->click();
+    return dialog.result();
+  });
+  RunDialog([](TProperties& dialog) {
+    [&] {
+      QCOMPARE(dialog.Ocr().Direction, quorv::TOcrSettings::Vertical);
+      QCOMPARE(dialog.Ocr().Languages, std::string("jpn+eng"));
+      QVERIFY(!dialog.OcrCopyText->isChecked());
+    }();
+    return int(QDialog::Rejected);
+  });
   QVERIFY(prompter->modalAnswers.empty());
 }
 

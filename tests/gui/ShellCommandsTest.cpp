@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileIconProvider>
 #include <QMenu>
@@ -11,6 +13,7 @@
 
 #include "GuiTestSupport.h"
 #include "core/capture/FakeDesktop.h"
+#include "features/settingsdialog/PropUnit.h"
 #include "shell/MainUnit.h"
 #include "shell/QtJapanese.h"
 #include "ui/imagewindow/ChildUnit.h"
@@ -149,13 +152,21 @@ void ShellCommandsTest::optionsSurviveARealCloseAndRestart() {
     form.show();
     FindAction(form, "MenuHotActiveWin")->trigger();
     FindAction(form, "MenuHotDesktop")->trigger();
+    prompts->modalAnswers.push_back([](QDialog& dialog) {
+      auto& d = dynamic_cast<TProperties&>(dialog);
+      d.OcrDirection->setCurrentIndex(2);
+      d.OcrCopyText->setChecked(true);
+      return int(QDialog::Accepted);
+    });
+    FindAction(form, "MenuProperty")->trigger();
     form.setWindowState(Qt::WindowMaximized);
     QVERIFY(form.close());
   }
   const QString text = IniText();
   for (const char* line :
        {"[HotKey]", "ActiveWin=Ctrl+F11", "Desktop=Ctrl+F12", "[Option]", "HotActiveWin=1",
-        "HotADesktop=1", "PictEditor=", "[Windows]", "Form.Show=3"})
+        "HotADesktop=1", "PictEditor=", "[Windows]", "Form.Show=3", "OcrLanguages=jpn+eng",
+        "OcrDirection=2", "OcrCopyText=1"})
     QVERIFY2(text.contains(line), qPrintable(text));
   for (const char* key : {"Form.Flags=", "Form.MaxX=", "Form.MaxY=", "Form.X=", "Form.Y=",
                           "Form.XSize=", "Form.YSize="})
@@ -166,6 +177,14 @@ void ShellCommandsTest::optionsSurviveARealCloseAndRestart() {
   QCOMPARE(FindAction(again, "MenuCaptActive")->shortcut().toString(), QString("Ctrl+F11"));
   QCOMPARE(FindAction(again, "MenuCaptDesktop")->shortcut().toString(), QString("Ctrl+F12"));
   QVERIFY(again.windowState() & Qt::WindowMaximized);
+  quorv::TOcrSettings shown;
+  prompts->modalAnswers.push_back([&](QDialog& dialog) {
+    shown = dynamic_cast<TProperties&>(dialog).Ocr();
+    return int(QDialog::Rejected);
+  });
+  FindAction(again, "MenuProperty")->trigger();
+  QVERIFY(prompts->modalAnswers.empty());
+  QVERIFY(shown == (quorv::TOcrSettings{"jpn+eng", quorv::TOcrSettings::Vertical, true}));
 }
 
 void ShellCommandsTest::unknownShortCutTextRegistersNothing() {

@@ -218,5 +218,25 @@ TEST_F(X11Clipboard, ACaptureIsCopiedAndSavedWhenAsked) {
   EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
+// Text recognition with its copy at once: another program reads the text, Japanese
+// included, while the result dialog is still open.
+TEST_F(X11Clipboard, RecognisedTextIsOnTheClipboardAtOnce) {
+  prompts.modalAnswers.push_back([](QDialog& dialog) {
+    dynamic_cast<TProperties&>(dialog).OcrCopyText->setChecked(true);
+    return int(QDialog::Accepted);
+  });
+  FindAction(form, "MenuProperty")->trigger();
+  form.NewChildForm(LoadImageFile(QUORV_FIXTURES "/ocr-program/two-lines.png"));
+  QByteArray read;
+  prompts.modalAnswers.push_back([&](QDialog&) {
+    read = XclipOut("UTF8_STRING");
+    return int(QDialog::Accepted);
+  });
+  FindAction(form, "MenuOCRRead")->trigger();
+  ASSERT_TRUE(WaitFor([&] { return prompts.modalAnswers.empty(); }, 60000));
+  EXPECT_EQ(QString::fromUtf8(read), QString("画像の文字を読む\nQuorvane Lite 2026"));
+  EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
 }  // namespace
 }  // namespace quorv::test

@@ -1,6 +1,7 @@
 #include "core/settings/StoredOptions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdint>
 
@@ -25,6 +26,21 @@ int64_t Overlap(const TEdges& a, const TEdges& b) {
 }
 
 }  // namespace
+
+bool OcrLanguagesAccepted(const std::string& languages) {
+  bool nameStarted = false;
+  for (const char c : languages) {
+    if (c == '+') {
+      if (!nameStarted) return false;
+      nameStarted = false;
+    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+      nameStarted = true;
+    } else {
+      return false;
+    }
+  }
+  return nameStarted;
+}
 
 TStoredOptions ReadStoredOptions(const TIniGT& Ini, const TWindowPlacement& current) {
   TStoredOptions o;
@@ -53,6 +69,13 @@ TStoredOptions ReadStoredOptions(const TIniGT& Ini, const TWindowPlacement& curr
   // Stored numbers are any integers: a region whose far edges would not fit is none.
   if (width > 0 && height > 0 && region.left <= INT_MAX - width && region.top <= INT_MAX - height)
     o.LastRegion = TRect{region.left, region.top, region.left + width, region.top + height};
+  TOcrSettings& ocr = o.Ocr;
+  const std::string languages = Ini.ReadStr("Option", "OcrLanguages", ocr.Languages);
+  if (OcrLanguagesAccepted(languages)) ocr.Languages = languages;
+  const int direction = Ini.ReadInt("Option", "OcrDirection", ocr.Direction);
+  if (direction >= TOcrSettings::Auto && direction <= TOcrSettings::Vertical)
+    ocr.Direction = TOcrSettings::TDirection(direction);
+  ocr.CopyText = Ini.ReadBool("Option", "OcrCopyText", ocr.CopyText);
   return o;
 }
 
@@ -78,6 +101,9 @@ void WriteStoredOptions(TIniGT& Ini, const TStoredOptions& Options) {
     Ini.WriteInt("Option", "LastRegion.Width", r->Width());
     Ini.WriteInt("Option", "LastRegion.Height", r->Height());
   }
+  Ini.WriteStr("Option", "OcrLanguages", Options.Ocr.Languages);
+  Ini.WriteInt("Option", "OcrDirection", Options.Ocr.Direction);
+  Ini.WriteBool("Option", "OcrCopyText", Options.Ocr.CopyText);
 }
 
 std::optional<TRect> PlacementOnScreen(const TRect& stored, const std::vector<TRect>& workAreas) {

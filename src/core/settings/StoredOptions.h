@@ -15,6 +15,9 @@
 //   [Option]  HotRegion                    hotkey 2 switched on ("1" / "0")
 //             LastRegion.Left, .Top,       the last region confirmed on the overlay
 //             .Width, .Height              (none while Width or Height is not above 0)
+//             OcrLanguages                 text recognition's languages ("jpn+eng")
+//             OcrDirection                 its writing direction (0 auto, 1 horizontal, 2 vertical)
+//             OcrCopyText                  the text read goes to the clipboard at once ("1" / "0")
 #pragma once
 
 #include <optional>
@@ -37,6 +40,22 @@ struct TAfterCapture {
   friend bool operator==(const TAfterCapture&, const TAfterCapture&) = default;
 };
 
+// How text recognition reads and what it does with the text.
+struct TOcrSettings {
+  // Tesseract's language names joined with '+'; the first is the main one.
+  std::string Languages = "jpn+eng";
+  // The writing direction: automatic, horizontal or vertical, in this order.
+  enum TDirection { Auto, Horizontal, Vertical };
+  TDirection Direction = Auto;
+  bool CopyText = false;  // copied to the clipboard as soon as it is read
+  friend bool operator==(const TOcrSettings&, const TOcrSettings&) = default;
+};
+
+// A language list as TOcrSettings keeps it: one or more names of letters, digits and '_',
+// joined with '+'. A stored list that is not one gives the default (names become
+// file names of the engine's data).
+bool OcrLanguagesAccepted(const std::string& languages);
+
 struct TStoredOptions {
   TWindowPlacement Placement;
   std::string HotKeyActiveWin = "Ctrl+F11";
@@ -50,6 +69,7 @@ struct TStoredOptions {
   std::string HotKeyRegion = "Shift+Ctrl+F12";
   bool HotRegion = false;  // check mark of MenuHotRegion
   std::optional<TRect> LastRegion;
+  TOcrSettings Ocr;
   friend bool operator==(const TStoredOptions&, const TStoredOptions&) = default;
 };
 

@@ -1,6 +1,7 @@
 #include "features/settingsdialog/PropUnit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -8,8 +9,11 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <algorithm>
+#include <utility>
 
 #include "core/settings/ShortCutText.h"
 #include "ui/controls/EllipsEd.h"
@@ -31,6 +35,19 @@ constexpr const char* kHotKeyNote =
 constexpr int kNoteHeight = 32;           // the room the note takes: two lines and a gap
 constexpr int kRegionRowHeight = 44;      // the region hotkey's row under the other two
 constexpr int kAfterCaptureHeight = 127;  // the room of the after-capture options
+constexpr int kOcrHeight = 120;           // the room of the text recognition's settings
+constexpr int kOcrTop = 181 + kRegionRowHeight + kAfterCaptureHeight;  // where it begins
+constexpr int kExtraHeight = kRegionRowHeight + kAfterCaptureHeight + kOcrHeight;
+
+// How the languages are named in the list (others by their data's name).
+QString LanguageCaption(const std::string& name) {
+  static const std::pair<const char*, const char*> kNames[] = {
+      {"jpn", "日本語"}, {"jpn_vert", "日本語 縦書き"}, {"eng", "英語"}};
+  const QString code = QString::fromStdString(name);
+  for (const auto& [language, caption] : kNames)
+    if (name == language) return QString("%1 (%2)").arg(caption, code);
+  return code;
+}
 
 // The folders and the executable files of the chooser's folder. (The file model's own
 // executable filter also hides every readable or writable file, so it lists nothing.)
@@ -58,10 +75,9 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   f.setFamily("Tahoma");
   f.setPixelSize(11);
   setFont(f);
-  setFixedSize(321, 228 + kRegionRowHeight + kAfterCaptureHeight);
+  setFixedSize(321, 228 + kExtraHeight);
 
-  Panel1 =
-      Place(new QFrame(this), "Panel1", 8, 8, 305, 181 + kRegionRowHeight + kAfterCaptureHeight);
+  Panel1 = Place(new QFrame(this), "Panel1", 8, 8, 305, 181 + kExtraHeight);
   Panel1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   Label1 = Place(new QLabel("ホットキー", Panel1), "Label1", 8, 8, 120, 14);
   Label2 = Place(new QLabel("アクテイブウィンドウ", Panel1), "Label2", 16, 26, 130, 14);
@@ -120,10 +136,19 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
     connect(SaveAfterCapture, &QCheckBox::toggled, w, &QWidget::setEnabled);
   }
 
-  Button2 = Place(new QPushButton("&OK", this), "Button2", 158,
-                  196 + kRegionRowHeight + kAfterCaptureHeight, 75, 25);
-  Button1 = Place(new QPushButton("中止(&C)", this), "Button1", 238,
-                  196 + kRegionRowHeight + kAfterCaptureHeight, 75, 25);
+  // Text recognition: the languages beside the direction, then the copy at once.
+  Label9 = Place(new QLabel("文字認識", Panel1), "Label9", 8, kOcrTop, 120, 14);
+  Label10 = Place(new QLabel("言語", Panel1), "Label10", 16, kOcrTop + 18, 129, 14);
+  OcrLanguages = Place(new QListWidget(Panel1), "OcrLanguages", 16, kOcrTop + 34, 180, 58);
+  OcrLanguages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Label11 = Place(new QLabel("方向", Panel1), "Label11", 204, kOcrTop + 18, 85, 14);
+  OcrDirection = Place(new QComboBox(Panel1), "OcrDirection", 204, kOcrTop + 34, 85, 21);
+  OcrDirection->addItems({"自動", "横書き", "縦書き"});
+  OcrCopyText = Place(new QCheckBox("認識した文字をすぐにコピー", Panel1), "OcrCopyText", 8,
+                      kOcrTop + 99, 289, 17);
+
+  Button2 = Place(new QPushButton("&OK", this), "Button2", 158, 196 + kExtraHeight, 75, 25);
+  Button1 = Place(new QPushButton("中止(&C)", this), "Button1", 238, 196 + kExtraHeight, 75, 25);
   connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
   Button1->setDefault(true);
@@ -142,6 +167,9 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent) {
   setTabOrder(CopyAfterCapture, SaveAfterCapture);
   setTabOrder(SaveAfterCapture, AutoSaveFolder);
   setTabOrder(AutoSaveFolder, AutoSavePattern);
+  setTabOrder(AutoSavePattern, OcrLanguages);
+  setTabOrder(OcrLanguages, OcrDirection);
+  setTabOrder(OcrDirection, OcrCopyText);
 
   // Executables here carry no extension: the chooser lists every executable file
   // (and the folders to walk through); no extension is added to a chosen name.
@@ -173,6 +201,46 @@ quorv::TAfterCapture TProperties::AfterCapture() const {
           AutoSaveFolder->text().toStdString(), AutoSavePattern->text().toStdString()};
 }
 
+void TProperties::SetOcr(const quorv::TOcrSettings& options,
+                         const std::vector<std::string>& installed) {
+  OcrLanguages->clear();
+  std::vector<std::string> chosen;
+  for (size_t from = 0; from <= options.Languages.size();) {
+    const size_t plus = std::min(options.Languages.find('+', from), options.Languages.size());
+    if (plus > from) chosen.push_back(options.Languages.substr(from, plus - from));
+    from = plus + 1;
+  }
+  auto add = [this](const std::string& name, bool checked, bool present) {
+    auto* item = new QListWidgetItem(
+        present ? LanguageCaption(name) : LanguageCaption(name) + " - 未インストール",
+        OcrLanguages);
+    item->setData(Qt::UserRole, QString::fromStdString(name));
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+  };
+  for (const std::string& name : chosen)
+    add(name, true, std::find(installed.begin(), installed.end(), name) != installed.end());
+  for (const std::string& name : installed)
+    if (std::find(chosen.begin(), chosen.end(), name) == chosen.end()) add(name, false, true);
+  OcrDirection->setCurrentIndex(options.Direction);
+  OcrCopyText->setChecked(options.CopyText);
+}
+
+quorv::TOcrSettings TProperties::Ocr() const {
+  quorv::TOcrSettings options;
+  std::string languages;
+  for (int i = 0; i < OcrLanguages->count(); ++i) {
+    const QListWidgetItem* item = OcrLanguages->item(i);
+    if (item->checkState() != Qt::Checked) continue;
+    if (!languages.empty()) languages += '+';
+    languages += item->data(Qt::UserRole).toString().toStdString();
+  }
+  if (!languages.empty()) options.Languages = languages;
+  options.Direction = quorv::TOcrSettings::TDirection(OcrDirection->currentIndex());
+  options.CopyText = OcrCopyText->isChecked();
+  return options;
+}
+
 void TProperties::AutoSaveFolderButtonClick() {
   if (QFileInfo(AutoSaveFolder->text()).isDir())
     FolderDialog1->setDirectory(AutoSaveFolder->text());
@@ -184,8 +252,11 @@ void TProperties::ShowHotKeyNote() {
   if (HotKeyNote->isVisibleTo(this)) return;
   HotKeyNote->show();
   for (QWidget* below : std::initializer_list<QWidget*>{
-           Label8, HotRegion, HotRegionOn, Label4, PictEditor, Label5, UndoLevels, CopyAfterCapture,
-           SaveAfterCapture, Label6, AutoSaveFolder, Label7, AutoSavePattern, Button1, Button2})
+           Label8,         HotRegion,  HotRegionOn,      Label4,           PictEditor,
+           Label5,         UndoLevels, CopyAfterCapture, SaveAfterCapture, Label6,
+           AutoSaveFolder, Label7,     AutoSavePattern,  Label9,           Label10,
+           OcrLanguages,   Label11,    OcrDirection,     OcrCopyText,      Button1,
+           Button2})
     below->move(below->x(), below->y() + kNoteHeight);
   Panel1->resize(Panel1->width(), Panel1->height() + kNoteHeight);
   setFixedSize(width(), height() + kNoteHeight);

@@ -182,6 +182,7 @@ bool TChildForm::FormCloseQuery() {
 
 void TChildForm::FormClose(QCloseEvent* event) {
   if (ForceClose) {
+    emit closing();
     QMdiSubWindow::closeEvent(event);  // destroyed with its history (delete on close)
     return;
   }

@@ -38,6 +38,9 @@ class TChildForm : public QMdiSubWindow {
   void CutMode();
   void CutSizeMode();
   void MosaicMode(int Mode);
+  // The same rubber band for a command that only reads the picture: the rectangle
+  // dragged (picture pixels, SX, SY to OX, OY exclusive) goes to take, once.
+  void RegionMode(std::function<void(const QRect&)> take);
   void FormMouseMove(int X, int Y);
   void FormMouseDown(Qt::MouseButton Button, int X, int Y);
   void FormMouseUp(Qt::MouseButton Button, int X, int Y);
@@ -104,6 +107,9 @@ class TChildForm : public QMdiSubWindow {
   void saveAsNeeded(TChildForm* window);
   // A picture cut out of this one, to be shown in a new image window.
   void openAsNew(const quorv::TBitmap& bmp);
+  // The window really closes (it is deleted soon after); not sent when closing only
+  // minimises it.
+  void closing();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -130,6 +136,8 @@ class TChildForm : public QMdiSubWindow {
   void MarkupMouseDown(QPoint p);
 
   quorv::TEditHistory history_;
+  // Where the rectangle of RegionMode goes (empty in the other modes).
+  std::function<void(const QRect&)> takeRegion_;
   QWidget* imageHost_ = nullptr;
   std::optional<QRect> outline_;
 };

@@ -1,5 +1,6 @@
-// The region modes of an image window: the rubber-band cut, the fixed-size cut and
-// the rubber-band mosaic, driven by the image control's mouse events.
+// The region modes of an image window: the rubber-band cut, the fixed-size cut, the
+// rubber-band mosaic and the rubber band that hands its rectangle to a command, driven
+// by the image control's mouse events.
 //
 // Outlines are never drawn into the picture: the window keeps the one outline now
 // shown and the image control inverts the pixels under it on screen, after painting
@@ -33,6 +34,7 @@ void TChildForm::Arm(bool fixedSize, bool mosaic) {
   CMode = fixedSize;
   CSStart = fixedSize;
   Mosaic = mosaic;
+  takeRegion_ = nullptr;
   Image1->setCursor(Qt::CrossCursor);
 }
 
@@ -48,6 +50,11 @@ void TChildForm::CutSizeMode() { Arm(true, false); }
 void TChildForm::MosaicMode(int Mode) {
   Arm(false, true);
   MosaicKind = Mode;
+}
+
+void TChildForm::RegionMode(std::function<void(const QRect&)> take) {
+  Arm(false, false);
+  takeRegion_ = std::move(take);
 }
 
 void TChildForm::FormMouseMove(int X, int Y) {
@@ -101,7 +108,9 @@ void TChildForm::FinishDrag(int X, int Y) {
   Disarm();
   if (OX < SX) std::swap(SX, OX);
   if (OY < SY) std::swap(SY, OY);
-  if (Mosaic)
+  if (takeRegion_)
+    std::exchange(takeRegion_, nullptr)(QRect(SX, SY, OX - SX, OY - SY));
+  else if (Mosaic)
     CreateMosaic();
   else
     CreateCutBmp();

@@ -34,6 +34,9 @@ TEST_F(StoredOptions, FirstStartTakesTheDefaults) {
   EXPECT_FALSE(o.AfterCapture.Copy);
   EXPECT_FALSE(o.AfterCapture.Save);
   EXPECT_EQ(o.AfterCapture.Pattern, "%Y%m%d_%H%M%S.png");
+  EXPECT_EQ(o.Ocr.Languages, "jpn+eng");
+  EXPECT_EQ(o.Ocr.Direction, TOcrSettings::Auto);
+  EXPECT_FALSE(o.Ocr.CopyText);
   EXPECT_FALSE(std::filesystem::exists(File()));  // reading creates nothing
 }
 
@@ -50,6 +53,7 @@ TEST_F(StoredOptions, WritingStoresEveryItemInOrder) {
   o.AfterCapture = {false, true, "/home/u/写真", "shot%3#.jpg"};
   o.HotRegion = true;
   o.LastRegion = TRect{-1920, 40, -1620, 240};
+  o.Ocr = {"jpn_vert+jpn", TOcrSettings::Vertical, true};
   WriteStoredOptions(ini, o);
   EXPECT_EQ(ReadText(File()),
             "[Windows]\n"
@@ -61,7 +65,8 @@ TEST_F(StoredOptions, WritingStoresEveryItemInOrder) {
             "CopyAfterCapture=0\nSaveAfterCapture=1\nAutoSaveFolder=/home/u/写真\n"
             "AutoSavePattern=shot%3#.jpg\nHotRegion=1\n"
             "LastRegion.Left=-1920\nLastRegion.Top=40\nLastRegion.Width=300\n"
-            "LastRegion.Height=200\n");
+            "LastRegion.Height=200\n"
+            "OcrLanguages=jpn_vert+jpn\nOcrDirection=2\nOcrCopyText=1\n");
   EXPECT_EQ(ReadStoredOptions(ini, current), o);
 }
 
@@ -104,6 +109,31 @@ TEST_F(StoredOptions, UnusableLastRegionIsNone) {
   }
   WriteText(File(), "[Option]\nLastRegion.Width=10\nLastRegion.Height=20\n");
   EXPECT_EQ(ReadStoredOptions(ini, current).LastRegion, (TRect{0, 0, 10, 20}));
+}
+
+// Languages become names of the engine's data files: a list that is not plain names joined
+// with '+' takes the default, as does a direction out of range.
+TEST_F(StoredOptions, UnusableRecognitionSettingsTakeTheDefaults) {
+  struct Case {
+    const char* text;
+    const char* languages;
+    TOcrSettings::TDirection direction;
+  };
+  const Case cases[] = {
+      {"OcrLanguages=eng\nOcrDirection=1\n", "eng", TOcrSettings::Horizontal},
+      {"OcrLanguages=jpn+jpn_vert+eng\nOcrDirection=0\n", "jpn+jpn_vert+eng", TOcrSettings::Auto},
+      {"OcrLanguages=../../tmp/x\nOcrDirection=3\n", "jpn+eng", TOcrSettings::Auto},
+      {"OcrLanguages=jpn+\nOcrDirection=-1\n", "jpn+eng", TOcrSettings::Auto},
+      {"OcrLanguages=+eng\n", "jpn+eng", TOcrSettings::Auto},
+      {"OcrLanguages=jpn eng\n", "jpn+eng", TOcrSettings::Auto},
+      {"OcrLanguages=\nOcrDirection=vertical\n", "jpn+eng", TOcrSettings::Auto},
+  };
+  for (const Case& c : cases) {
+    WriteText(File(), std::string("[Option]\n") + c.text);
+    const TOcrSettings o = ReadStoredOptions(ini, current).Ocr;
+    EXPECT_EQ(o.Languages, c.languages) << c.text;
+    EXPECT_EQ(o.Direction, c.direction) << c.text;
+  }
 }
 
 TEST_F(StoredOptions, RewritingKeepsTheFileInPlace) {
