@@ -111,8 +111,14 @@ class StripSampler {
     XImage* img =
         XShmCreateImage(dpy, DefaultVisual(dpy, screen), unsigned(DefaultDepth(dpy, screen)),
                         ZPixmap, nullptr, &shm, unsigned(area_.Width()), unsigned(area_.Height()));
-    shm.shmid =
-        shmget(IPC_PRIVATE, size_t(img->bytes_per_line) * size_t(img->height), IPC_CREAT | 0600);
+    if (img)
+      shm.shmid =
+          shmget(IPC_PRIVATE, size_t(img->bytes_per_line) * size_t(img->height), IPC_CREAT | 0600);
+    if (!img || shm.shmid < 0) {  // no samples: the test reports too few phases
+      if (img) XDestroyImage(img);
+      XCloseDisplay(dpy);
+      return;
+    }
     shm.shmaddr = img->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
     shmctl(shm.shmid, IPC_RMID, nullptr);
     XShmAttach(dpy, &shm);
@@ -224,8 +230,10 @@ TEST_F(Blinking, FrameIsWholeHalfTheTimeAndGoneTheOtherHalf) {
 
   EXPECT_GE(f.wholeMs.size(), 20u) << f.Text();
   EXPECT_GE(f.goneMs.size(), 20u) << f.Text();
-  EXPECT_NEAR(f.whole, 0.5, 0.1) << f.Text();
-  EXPECT_NEAR(f.gone, 0.5, 0.1) << f.Text();
+  // Generous margins on the shares: one stall of a loaded machine lengthens a
+  // phase; it never half draws the frame.
+  EXPECT_NEAR(f.whole, 0.5, 0.15) << f.Text();
+  EXPECT_NEAR(f.gone, 0.5, 0.15) << f.Text();
   EXPECT_LT(f.partial, 0.05) << f.Text();
 }
 

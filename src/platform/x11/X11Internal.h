@@ -154,8 +154,8 @@ class Inverter {
 
   // A strip window waiting off the screen, at the size it was last shown at. A
   // compositor draws a window that was resized only once it has fetched its new
-  // picture, frames later than one that was only moved (picom: 20 to 30 ms), so
-  // each strip of a blinking frame gets back the window it had.
+  // picture, one or more frames later than a window that was only moved (picom 9),
+  // so each strip of a blinking frame gets back a window of its size.
   struct Parked {
     Window w;
     int width, height;
