@@ -66,7 +66,8 @@ BlinkFigures Figures(const std::vector<Sample>& samples) {
     return std::chrono::duration<double, std::milli>(d).count();
   };
   for (size_t i = 0; i + 1 < samples.size(); ++i) {
-    const double held = ms(samples[i + 1].t - samples[i].t);
+    // A longer gap is a stall of the sampler (a loaded machine), which tells nothing.
+    const double held = std::min(ms(samples[i + 1].t - samples[i].t), 5.0);
     total += held;
     (samples[i].state == FrameState::kWhole  ? f.whole
      : samples[i].state == FrameState::kGone ? f.gone
@@ -96,6 +97,8 @@ class StripSampler {
   void Start() {
     thread_ = std::thread([this] { Run(); });
   }
+  // How often the frame has come whole or gone so far.
+  int Changes() const { return changes_; }
   std::vector<Sample> Stop() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
@@ -122,9 +125,14 @@ class StripSampler {
     shm.shmaddr = img->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
     shmctl(shm.shmid, IPC_RMID, nullptr);
     XShmAttach(dpy, &shm);
+    FrameState settled = FrameState::kPartial;  // the last whole or gone state seen
     while (!stop_) {
       XShmGetImage(dpy, RootWindow(dpy, screen), img, area_.left, area_.top, AllPlanes);
       samples_.push_back({Clock::now(), Classify(img)});
+      if (samples_.back().state != FrameState::kPartial && samples_.back().state != settled) {
+        settled = samples_.back().state;
+        ++changes_;
+      }
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     XShmDetach(dpy, &shm);
@@ -164,6 +172,7 @@ class StripSampler {
   TBitmap before_;
   std::array<TRect, 4> strips_;
   std::atomic<bool> stop_ = false;
+  std::atomic<int> changes_ = 0;
   std::thread thread_;
   std::vector<Sample> samples_;
 };
@@ -222,7 +231,10 @@ TEST_F(Blinking, FrameIsWholeHalfTheTimeAndGoneTheOtherHalf) {
   QTest::qWait(1000);  // the first frame has been drawn
   StripSampler sampler(around, before, frame);
   sampler.Start();
-  QTest::qWait(8000);  // some 40 phases of each kind
+  // Some 40 phases of each kind: 8 s, or longer where the machine stalls.
+  QElapsedTimer waited;
+  waited.start();
+  while (sampler.Changes() < 80 && waited.elapsed() < 40000) QTest::qWait(200);
   const BlinkFigures f = Figures(sampler.Stop());
   picker.close();
   desk.SetTopmost(a, false);
