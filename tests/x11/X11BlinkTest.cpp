@@ -222,13 +222,25 @@ TEST_F(Blinking, FrameIsWholeHalfTheTimeAndGoneTheOtherHalf) {
   desk.SetTopmost(a, true);
   const TRect frame = desk.WindowRect(a);
   const TRect around{frame.left - 4, frame.top - 4, frame.right + 4, frame.bottom + 4};
-  const TBitmap before = Settled(around);
 
   TDeskTop picker(desk);
   picker.HookPath = QStringLiteral("/nonexistent/quorvhook.so");
   picker.resize(0, 0);
   picker.show();
-  QTest::qWait(1000);  // the first frame has been drawn
+  // The screen without the frame is taken once the picker has raised the window and
+  // a compositor has dimmed or lit what it does: the polls stop meanwhile, with the
+  // frame gone (inside the window, the frame's pixel then matches the one two
+  // further in).
+  QTest::qWait(1000);
+  picker.Timer1.stop();
+  TBitmap before = Settled(around);
+  const int x = frame.left - around.left, y = frame.Height() / 2 + frame.top - around.top;
+  if (before.ColorAt(x, y) != before.ColorAt(x + 2, y)) {
+    QMetaObject::invokeMethod(&picker.Timer1, "timeout");
+    before = Settled(around);
+  }
+  ASSERT_EQ(before.ColorAt(x, y), before.ColorAt(x + 2, y));
+  picker.Timer1.start();
   StripSampler sampler(around, before, frame);
   sampler.Start();
   // Some 40 phases of each kind: 8 s, or longer where the machine stalls.
