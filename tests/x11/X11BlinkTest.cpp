@@ -258,7 +258,7 @@ TEST_F(Blinking, FrameIsWholeHalfTheTimeAndGoneTheOtherHalf) {
   // phase; it never half draws the frame.
   EXPECT_NEAR(f.whole, 0.5, 0.15) << f.Text();
   EXPECT_NEAR(f.gone, 0.5, 0.15) << f.Text();
-  EXPECT_LT(f.partial, 0.05) << f.Text();
+  EXPECT_LT(f.partial, 0.03) << f.Text();
 }
 
 }  // namespace
