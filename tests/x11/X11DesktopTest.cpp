@@ -211,13 +211,13 @@ TEST_P(X11Invert, TwiceRestoresTheScreen) {
   }
   const TRect r{150, 150, 350, 250};
   const TBitmap before = desk.GrabScreen(r);
-  desk.InvertRect(r);
+  desk.InvertRects({&r, 1});
   TBitmap inverted = before;
   for (int y = 0; y < r.Height(); ++y)
     for (int x = 0; x < r.Width(); ++x) inverted.SetValue(x, y, ~before.ColorAt(x, y) & 0xFFFFFF);
   EXPECT_TRUE(SamePixels(desk.GrabScreen(r), inverted));
   EXPECT_EQ(desk.WindowFromPoint({200, 200}), w);  // the pointer sees through the drawing
-  desk.InvertRect(r);
+  desk.InvertRects({&r, 1});
   EXPECT_TRUE(SamePixels(desk.GrabScreen(r), before));
 }
 

@@ -25,13 +25,15 @@ wm_pid=""
 cm_pid=""
 
 cleanup() {
-  # A compositor ends with the status of the signal: that is no failure here.
-  if [ -n "$cm_pid" ]; then
-    kill "$cm_pid" 2>/dev/null
-    wait "$cm_pid" 2>/dev/null || true
-  fi
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  # What was started ends with the status of the signal, or has ended already (a
+  # compositor that refused the display): neither is a failure here, and the
+  # rest is still stopped.
+  local pid
+  for pid in "$cm_pid" "$wm_pid" "$xvfb_pid"; do
+    [ -n "$pid" ] || continue
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$workdir"
 }
 trap cleanup EXIT

@@ -17,9 +17,7 @@ void TPickerPoll::Reset() {
   desktop_.ForgetButtonPresses();
 }
 
-void TPickerPoll::InvertFrame(const TRect& r) {
-  for (const TRect& strip : FrameStrips(r)) desktop_.InvertRect(strip);
-}
+void TPickerPoll::InvertFrame(const TRect& r) { desktop_.InvertRects(FrameStrips(r)); }
 
 void TPickerPoll::EraseFrame(const TRect& r) {
   if (!Inv) return;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/bitmap/Bitmap.h"
@@ -107,9 +108,11 @@ class DesktopServices : public HotKeyServices {
   // Placement and drawing.
   virtual void BringToFront(WindowId w) = 0;
   virtual void SetTopmost(WindowId w, bool on) = 0;
-  // Inverts the pixels of a rectangle drawn directly on the screen over all
-  // windows; inverting the same rectangle again restores the screen.
-  virtual void InvertRect(const TRect& r) = 0;
+  // Inverts the pixels of rectangles drawn directly on the screen over all
+  // windows, all in one change of the screen (where rectangles overlap, each
+  // inverts the pixels once); inverting the same rectangles again restores the
+  // screen.
+  virtual void InvertRects(std::span<const TRect> rects) = 0;
 };
 
 }  // namespace quorv

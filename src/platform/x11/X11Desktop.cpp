@@ -245,9 +245,9 @@ void X11Desktop::SetTopmost(WindowId w, bool on) {
                       long(d_->tree.atoms.stateAbove), 0, 2);
 }
 
-void X11Desktop::InvertRect(const TRect& r) {
+void X11Desktop::InvertRects(std::span<const TRect> rects) {
   if (!d_->inverter) d_->inverter.emplace(d_->tree, d_->grabber);
-  d_->inverter->Invert(r);
+  d_->inverter->Invert(rects);
 }
 
 bool X11Desktop::GrabHotKey(int id, TShortCut key) {

@@ -43,7 +43,7 @@ class X11Desktop : public DesktopServices {
   void ForgetButtonPresses() override;
   void BringToFront(WindowId w) override;
   void SetTopmost(WindowId w, bool on) override;
-  void InvertRect(const TRect& r) override;
+  void InvertRects(std::span<const TRect> rects) override;
   bool GrabHotKey(int id, TShortCut key) override;
   bool UngrabHotKey(int id) override;
 

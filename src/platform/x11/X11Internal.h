@@ -11,6 +11,7 @@
 
 #include <map>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -139,7 +140,8 @@ class Inverter {
   Inverter(const Inverter&) = delete;
   Inverter& operator=(const Inverter&) = delete;
 
-  void Invert(const TRect& r);
+  // Inverts the rectangles in one change of the screen.
+  void Invert(std::span<const TRect> rects);
 
  private:
   // A strip window on the screen: its rectangle and the screen's pixels under it
@@ -150,21 +152,33 @@ class Inverter {
     TBitmap under;
   };
 
+  // A strip window waiting off the screen, at the size it was last shown at. A
+  // compositor draws a window that was resized only once it has fetched its new
+  // picture, one or more frames later than a window that was only moved (picom 9),
+  // so each strip of a blinking frame gets back a window of its size.
+  struct Parked {
+    Window w;
+    int width, height;
+  };
+
   // The compositing manager's window (the owner of _NET_WM_CM_S<screen>); 0 when none runs.
   Window Compositor() const;
-  void ShowStrip(const TRect& r);
-  void HideStrip(size_t index);
-  // Gives every shown strip that meets r the pixels under it, inverted once for
-  // each strip covering them (so where two strips overlap the screen shows through).
-  void Repaint(const TRect& r);
-  Window TakeParkedWindow();
+  // Inverts r on the root, where nothing composites the screen.
+  void FillInverted(const TRect& r);
+  Strip PrepareStrip(const TRect& r);
+  // Takes the strips at `hide` off the screen and puts new ones at `show`.
+  void Restrip(const std::vector<TRect>& hide, const std::vector<TRect>& show);
+  void Repaint(const Strip& s);
+  // A parked window of r's size where there is one.
+  Parked TakeParkedWindow(const TRect& r);
+  void ParkNewStrips();
   Window NewStripWindow();
 
   const WindowTree& tree_;
   ScreenGrabber& grabber_;
   GC gc_ = nullptr;
   std::vector<Strip> shown_;
-  std::vector<Window> parked_;  // mapped, off the screen
+  std::vector<Parked> parked_;  // mapped, off the screen
   std::vector<Window> all_;
   Window stripsCompositor_ = 0;  // the compositor running when the parked strips were made
   // Strips have an alpha channel where the display offers one: compositors that draw

@@ -234,7 +234,7 @@ Inverter::Inverter(const WindowTree& tree, ScreenGrabber& grabber)
   }
   // Mapped now, long before a frame is shown, so that a compositor's fade-in has
   // ended by then.
-  for (int i = 0; i < kStripsKept; ++i) parked_.push_back(NewStripWindow());
+  ParkNewStrips();
   stripsCompositor_ = Compositor();
   XFlush(tree_.dpy());
 }
@@ -248,37 +248,52 @@ Inverter::~Inverter() {
 
 Window Inverter::Compositor() const { return XGetSelectionOwner(tree_.dpy(), tree_.atoms.cmOwner); }
 
-void Inverter::Invert(const TRect& r) {
-  if (IsRectEmpty(r)) return;
-  Display* dpy = tree_.dpy();
-  const auto it =
-      std::find_if(shown_.begin(), shown_.end(), [&](const Strip& s) { return s.r == r; });
-  if (it != shown_.end()) {
-    HideStrip(size_t(it - shown_.begin()));
-  } else if (const Window compositor = Compositor()) {
-    // A compositor that started after the strips were mapped may never draw
-    // them: the parked ones are made anew for it (the first frame then fades in).
-    if (compositor != stripsCompositor_ && shown_.empty()) {
-      for (Window w : parked_) {
-        XDestroyWindow(dpy, w);
-        all_.erase(std::find(all_.begin(), all_.end(), w));
-      }
-      parked_.clear();
-      for (int i = 0; i < kStripsKept; ++i) parked_.push_back(NewStripWindow());
-      stripsCompositor_ = compositor;
-    }
-    ShowStrip(r);
-  } else {
-    if (!gc_) {
-      XGCValues v{};
-      v.function = GXinvert;
-      v.subwindow_mode = IncludeInferiors;
-      gc_ = XCreateGC(dpy, tree_.root(), GCFunction | GCSubwindowMode, &v);
-    }
-    XFillRectangle(dpy, tree_.root(), gc_, r.left, r.top, unsigned(r.Width()),
-                   unsigned(r.Height()));
+void Inverter::Invert(std::span<const TRect> rects) {
+  // A rectangle given twice is inverted twice: nothing changes there.
+  std::vector<TRect> toggled;
+  for (const TRect& r : rects) {
+    if (IsRectEmpty(r)) continue;
+    const auto twice = std::find(toggled.begin(), toggled.end(), r);
+    if (twice != toggled.end())
+      toggled.erase(twice);
+    else
+      toggled.push_back(r);
   }
+  Display* dpy = tree_.dpy();
+  const Window compositor = Compositor();
+  std::vector<TRect> hide, show;
+  for (const TRect& r : toggled) {
+    if (std::any_of(shown_.begin(), shown_.end(), [&](const Strip& s) { return s.r == r; }))
+      hide.push_back(r);
+    else if (compositor)
+      show.push_back(r);
+    else
+      FillInverted(r);
+  }
+  // A compositor that started after the strips were mapped may never draw
+  // them: the parked ones are made anew for it (the first frame then fades in).
+  if (compositor && compositor != stripsCompositor_ && shown_.empty() && !show.empty()) {
+    for (const Parked& p : parked_) {
+      XDestroyWindow(dpy, p.w);
+      all_.erase(std::find(all_.begin(), all_.end(), p.w));
+    }
+    parked_.clear();
+    ParkNewStrips();
+    stripsCompositor_ = compositor;
+  }
+  if (!hide.empty() || !show.empty()) Restrip(hide, show);
   XFlush(dpy);
+}
+
+void Inverter::FillInverted(const TRect& r) {
+  Display* dpy = tree_.dpy();
+  if (!gc_) {
+    XGCValues v{};
+    v.function = GXinvert;
+    v.subwindow_mode = IncludeInferiors;
+    gc_ = XCreateGC(dpy, tree_.root(), GCFunction | GCSubwindowMode, &v);
+  }
+  XFillRectangle(dpy, tree_.root(), gc_, r.left, r.top, unsigned(r.Width()), unsigned(r.Height()));
 }
 
 namespace {
@@ -296,12 +311,13 @@ bool Covers(const TRect& r, int x, int y) {
 
 }  // namespace
 
-// The strip is filled while it is still off the screen and then moved there on
-// top of everything. What lies under it comes from the screen, except where
-// other strips cover it: the screen there may or may not show them yet (the
-// compositor draws them when it gets to it), so their own record is taken.
-void Inverter::ShowStrip(const TRect& r) {
-  Strip strip{TakeParkedWindow(), r, grabber_.Grab(r)};
+// A strip for r, filled off the screen. What lies under it comes from the screen,
+// except where strips shown so far cover it: the screen there may or may not show
+// them yet (the compositor draws them when it gets to it), so their own record is
+// taken.
+Inverter::Strip Inverter::PrepareStrip(const TRect& r) {
+  const Parked parked = TakeParkedWindow(r);
+  Strip strip{parked.w, r, grabber_.Grab(r)};
   for (const Strip& other : shown_) {
     const TRect common = IntersectRect(other.r, r);
     for (int y = common.top; y < common.bottom; ++y)
@@ -309,48 +325,77 @@ void Inverter::ShowStrip(const TRect& r) {
         *Pixel(strip.under, x - r.left, y - r.top) =
             PixelOf(other.under, x - other.r.left, y - other.r.top);
   }
-  Display* dpy = tree_.dpy();
-  XMoveResizeWindow(dpy, strip.w, -r.Width() - kParkMargin, -r.Height() - kParkMargin,
-                    unsigned(r.Width()), unsigned(r.Height()));
-  shown_.push_back(std::move(strip));
-  Repaint(r);
-  XWindowChanges c{};
-  c.x = r.left;
-  c.y = r.top;
-  c.stack_mode = Above;
-  XConfigureWindow(dpy, shown_.back().w, CWX | CWY | CWStackMode, &c);
+  if (parked.width != r.Width() || parked.height != r.Height())
+    XMoveResizeWindow(tree_.dpy(), strip.w, -r.Width() - kParkMargin, -r.Height() - kParkMargin,
+                      unsigned(r.Width()), unsigned(r.Height()));
+  return strip;
 }
 
-void Inverter::HideStrip(size_t index) {
-  const Strip strip = std::move(shown_[index]);
-  shown_.erase(shown_.begin() + std::ptrdiff_t(index));
-  XMoveWindow(tree_.dpy(), strip.w, -strip.r.Width() - kParkMargin,
-              -strip.r.Height() - kParkMargin);
-  parked_.push_back(strip.w);
-  Repaint(strip.r);
-}
-
-void Inverter::Repaint(const TRect& r) {
+// The new strips are made ready off the screen, and then all strips that come and
+// go are moved at once, with no round trip to the server in between: a compositor
+// draws the frame whole or not at all, never one strip a frame ahead of the others.
+void Inverter::Restrip(const std::vector<TRect>& hide, const std::vector<TRect>& show) {
   Display* dpy = tree_.dpy();
-  for (Strip& s : shown_) {
-    if (IsRectEmpty(IntersectRect(s.r, r))) continue;
-    TBitmap shows = s.under;
-    for (int y = s.r.top; y < s.r.bottom; ++y)
-      for (int x = s.r.left; x < s.r.right; ++x) {
-        bool inverted = false;
-        for (const Strip& t : shown_) inverted ^= Covers(t.r, x, y);
-        if (inverted) *Pixel(shows, x - s.r.left, y - s.r.top) ^= 0x00FFFFFFu;
-      }
-    SetBackgroundPicture(dpy, s.w, shows);
-    XClearWindow(dpy, s.w);
+  std::vector<Strip> arriving;
+  for (const TRect& r : show) arriving.push_back(PrepareStrip(r));
+  std::vector<Parked> leaving;
+  for (const TRect& r : hide) {
+    const auto it =
+        std::find_if(shown_.begin(), shown_.end(), [&](const Strip& s) { return s.r == r; });
+    leaving.push_back({it->w, r.Width(), r.Height()});
+    shown_.erase(it);
+  }
+  // Every strip that meets a change is painted anew, the new ones (last in the
+  // list) first: they are off the screen still.
+  const size_t staying = shown_.size();
+  for (Strip& s : arriving) shown_.push_back(std::move(s));
+  const auto changed = [&](const TRect& r) {
+    const auto meets = [&](const TRect& t) { return !IsRectEmpty(IntersectRect(r, t)); };
+    return std::any_of(hide.begin(), hide.end(), meets) ||
+           std::any_of(show.begin(), show.end(), meets);
+  };
+  for (size_t i = shown_.size(); i-- > 0;)
+    if (i >= staying || changed(shown_[i].r)) Repaint(shown_[i]);
+  for (const Parked& p : leaving) {
+    XMoveWindow(dpy, p.w, -p.width - kParkMargin, -p.height - kParkMargin);
+    parked_.push_back(p);
+  }
+  for (size_t i = staying; i < shown_.size(); ++i) {
+    XWindowChanges c{};
+    c.x = shown_[i].r.left;
+    c.y = shown_[i].r.top;
+    c.stack_mode = Above;
+    XConfigureWindow(dpy, shown_[i].w, CWX | CWY | CWStackMode, &c);
   }
 }
 
-Window Inverter::TakeParkedWindow() {
-  if (parked_.empty()) return NewStripWindow();
-  const Window w = parked_.back();
-  parked_.pop_back();
-  return w;
+// Gives s the pixels under it, inverted once for each shown strip covering them
+// (so where two strips overlap the screen shows through).
+void Inverter::Repaint(const Strip& s) {
+  TBitmap shows = s.under;
+  for (int y = s.r.top; y < s.r.bottom; ++y)
+    for (int x = s.r.left; x < s.r.right; ++x) {
+      bool inverted = false;
+      for (const Strip& t : shown_) inverted ^= Covers(t.r, x, y);
+      if (inverted) *Pixel(shows, x - s.r.left, y - s.r.top) ^= 0x00FFFFFFu;
+    }
+  SetBackgroundPicture(tree_.dpy(), s.w, shows);
+  XClearWindow(tree_.dpy(), s.w);
+}
+
+Inverter::Parked Inverter::TakeParkedWindow(const TRect& r) {
+  if (parked_.empty()) return {NewStripWindow(), 1, 1};
+  auto it = std::find_if(parked_.begin(), parked_.end(), [&](const Parked& p) {
+    return p.width == r.Width() && p.height == r.Height();
+  });
+  if (it == parked_.end()) it = parked_.end() - 1;
+  const Parked p = *it;
+  parked_.erase(it);
+  return p;
+}
+
+void Inverter::ParkNewStrips() {
+  for (int i = 0; i < kStripsKept; ++i) parked_.push_back({NewStripWindow(), 1, 1});
 }
 
 // A mapped 1 x 1 window off the screen that lets the pointer pass through. Its

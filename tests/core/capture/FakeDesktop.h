@@ -1,6 +1,6 @@
 // A scripted desktop for unit tests: windows in stacking order (top first) with
 // states, rectangles and frame bounds, a screen bitmap that grabs copy from and
-// InvertRect inverts, a pointer script consumed one entry per CursorPos call, and
+// InvertRects inverts, a pointer script consumed one entry per CursorPos call, and
 // a log of every placement and drawing call.
 #pragma once
 
@@ -161,13 +161,15 @@ class FakeDesktop : public DesktopServices {
     log.push_back(std::string(on ? "topmost " : "normal ") + std::to_string(w));
     if (w != 0) Win(w).topmost = on;
   }
-  void InvertRect(const TRect& r) override {
-    log.push_back("invert " + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
-                  std::to_string(r.right) + "," + std::to_string(r.bottom));
-    const TRect on = IntersectRect(r, desktopRect);
-    for (int y = on.top; y < on.bottom; ++y)
-      for (int x = on.left; x < on.right; ++x)
-        screen.SetValue(x, y, ~screen.GetValue(x, y) & 0xFFFFFF);
+  void InvertRects(std::span<const TRect> rects) override {
+    for (const TRect& r : rects) {
+      log.push_back("invert " + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                    std::to_string(r.right) + "," + std::to_string(r.bottom));
+      const TRect on = IntersectRect(r, desktopRect);
+      for (int y = on.top; y < on.bottom; ++y)
+        for (int x = on.left; x < on.right; ++x)
+          screen.SetValue(x, y, ~screen.GetValue(x, y) & 0xFFFFFF);
+    }
   }
 
   // Hotkey calls are recorded ("grab <id> <shortcut>", "ungrab <id>") and refused.

@@ -34,8 +34,7 @@ class PickerTest : public testing::Test, public TPickerHost {
   TBitmap ScreenWithFrames(std::initializer_list<TRect> frames) {
     FakeDesktop ref;
     ref.screen = original;
-    for (const TRect& r : frames)
-      for (const TRect& s : FrameStrips(r)) ref.InvertRect(s);
+    for (const TRect& r : frames) ref.InvertRects(FrameStrips(r));
     return ref.screen;
   }
 

@@ -51,7 +51,7 @@ class MiniDesktop : public DesktopServices {
   Buttons ButtonState() override { Unused(); }
   void BringToFront(WindowId) override { Unused(); }
   void SetTopmost(WindowId, bool) override { Unused(); }
-  void InvertRect(const TRect&) override { Unused(); }
+  void InvertRects(std::span<const TRect>) override { Unused(); }
 
  private:
   [[noreturn]] static void Unused() { throw std::logic_error("desktop service not expected here"); }
