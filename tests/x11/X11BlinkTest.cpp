@@ -20,9 +20,6 @@
 namespace quorv::test {
 namespace {
 
-constexpr TRect kA{100, 100, 400, 300}, kB{250, 200, 600, 500};
-constexpr unsigned long kRootColour = 0x305070;
-
 using Clock = std::chrono::steady_clock;
 
 enum class FrameState { kGone, kWhole, kPartial };
@@ -177,40 +174,7 @@ class StripSampler {
   std::vector<Sample> samples_;
 };
 
-// Two windows on a root painted from the desktop's background picture, as a
-// compositor paints it.
-class Blinking : public X11Test {
- protected:
-  void SetUp() override {
-    const Pixmap background = XCreatePixmap(fc.dpy(), fc.root(), 1, 1, 24);
-    GC gc = XCreateGC(fc.dpy(), background, 0, nullptr);
-    XSetForeground(fc.dpy(), gc, kRootColour);
-    XFillRectangle(fc.dpy(), background, gc, 0, 0, 1, 1);
-    XFreeGC(fc.dpy(), gc);
-    const long id = long(background);
-    XChangeProperty(fc.dpy(), fc.root(), fc.Atom_("_XROOTPMAP_ID"), XA_PIXMAP, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&id), 1);
-    XSetWindowBackgroundPixmap(fc.dpy(), fc.root(), background);
-    XClearWindow(fc.dpy(), fc.root());
-    a = fc.Create(kA, 0xC02020, ForeignClient::kUndecorated);
-    b = fc.Create(kB, 0x2020C0, ForeignClient::kUndecorated);
-    WaitManaged(a);
-    WaitManaged(b);
-  }
-  // The screen in r once it has not changed for a second.
-  TBitmap Settled(const TRect& r) {
-    TBitmap last = desk.GrabScreen(r);
-    for (int i = 0, same = 0; i < 300 && same < 10; ++i) {
-      QTest::qWait(100);
-      TBitmap now = desk.GrabScreen(r);
-      same = SamePixels(now, last) ? same + 1 : 0;
-      last = now;
-    }
-    return last;
-  }
-
-  Window a = 0, b = 0;
-};
+using Blinking = TwoWindowsOnPaintedRoot;
 
 // The frame blinks on and off at each poll, 100 ms apart: on the screen it must be
 // whole about half the time and gone the other half, as the root drawing without a

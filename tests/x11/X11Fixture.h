@@ -2,8 +2,10 @@
 // client on the same display.
 #pragma once
 
+#include <X11/Xatom.h>
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <optional>
 
 #include "ForeignClient.h"
@@ -49,6 +51,45 @@ inline testing::AssertionResult SamePixels(const TBitmap& a, const TBitmap& b) {
                                            << a.ColorAt(x, y) << " vs " << b.ColorAt(x, y);
   return testing::AssertionSuccess();
 }
+
+// Two undecorated windows, kA in red over kB in blue, on a root painted from the desktop's
+// background picture (_XROOTPMAP_ID), as a compositing manager paints it.
+class TwoWindowsOnPaintedRoot : public X11Test {
+ protected:
+  static constexpr TRect kA{100, 100, 400, 300}, kB{250, 200, 600, 500};
+  static constexpr unsigned long kRootColour = 0x305070;
+
+  void SetUp() override {
+    const Pixmap background = XCreatePixmap(fc.dpy(), fc.root(), 1, 1, 24);
+    GC gc = XCreateGC(fc.dpy(), background, 0, nullptr);
+    XSetForeground(fc.dpy(), gc, kRootColour);
+    XFillRectangle(fc.dpy(), background, gc, 0, 0, 1, 1);
+    XFreeGC(fc.dpy(), gc);
+    const long id = long(background);
+    XChangeProperty(fc.dpy(), fc.root(), fc.Atom_("_XROOTPMAP_ID"), XA_PIXMAP, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&id), 1);
+    XSetWindowBackgroundPixmap(fc.dpy(), fc.root(), background);
+    XClearWindow(fc.dpy(), fc.root());
+    a = fc.Create(kA, 0xC02020, ForeignClient::kUndecorated);
+    b = fc.Create(kB, 0x2020C0, ForeignClient::kUndecorated);
+    WaitManaged(a);
+    WaitManaged(b);
+  }
+  // The screen in r once it has not changed for a second (a compositor has started and
+  // its fades have ended).
+  TBitmap Settled(const TRect& r) {
+    TBitmap last = desk.GrabScreen(r);
+    for (int i = 0, same = 0; i < 300 && same < 10; ++i) {
+      QTest::qWait(100);
+      TBitmap now = desk.GrabScreen(r);
+      same = SamePixels(now, last) ? same + 1 : 0;
+      last = now;
+    }
+    return last;
+  }
+
+  Window a = 0, b = 0;
+};
 
 inline TColorValue Rgb(unsigned long rgb) {
   return MakeColor(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));

@@ -206,45 +206,14 @@ TEST_F(HiDpi, DragBetweenTwoImagePixelsCutsExactlyThatRectangle) {
 
 // --- under a compositing manager with fading and shadows ---
 
-constexpr TRect kA{100, 100, 400, 300}, kB{250, 200, 600, 500};
-constexpr unsigned long kRootColour = 0x305070;
-
-class Composited : public X11Test {
+class Composited : public TwoWindowsOnPaintedRoot {
  protected:
   void SetUp() override {
     const Atom cm = fc.Atom_("_NET_WM_CM_S0");
     ASSERT_TRUE(WaitFor([&] { return XGetSelectionOwner(fc.dpy(), cm) != 0; }))
         << "run with QUORV_XVFB_COMPOSITOR";
-    // The compositor paints the root from the desktop's background picture.
-    const Pixmap background = XCreatePixmap(fc.dpy(), fc.root(), 1, 1, 24);
-    GC gc = XCreateGC(fc.dpy(), background, 0, nullptr);
-    XSetForeground(fc.dpy(), gc, kRootColour);
-    XFillRectangle(fc.dpy(), background, gc, 0, 0, 1, 1);
-    XFreeGC(fc.dpy(), gc);
-    const long id = long(background);
-    XChangeProperty(fc.dpy(), fc.root(), fc.Atom_("_XROOTPMAP_ID"), XA_PIXMAP, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&id), 1);
-    XSetWindowBackgroundPixmap(fc.dpy(), fc.root(), background);
-    XClearWindow(fc.dpy(), fc.root());
-    a = fc.Create(kA, 0xC02020, ForeignClient::kUndecorated);
-    b = fc.Create(kB, 0x2020C0, ForeignClient::kUndecorated);
-    WaitManaged(a);
-    WaitManaged(b);
+    TwoWindowsOnPaintedRoot::SetUp();
   }
-  // The screen in r once it has not changed for a second (the compositor has
-  // started and its fades have ended).
-  TBitmap Settled(const TRect& r) {
-    TBitmap last = desk.GrabScreen(r);
-    for (int i = 0, same = 0; i < 300 && same < 10; ++i) {
-      QTest::qWait(100);
-      TBitmap now = desk.GrabScreen(r);
-      same = SamePixels(now, last) ? same + 1 : 0;
-      last = now;
-    }
-    return last;
-  }
-
-  Window a = 0, b = 0;
 };
 
 TEST_F(Composited, PickerFrameShowsAtFullContrastWithinOnePollWithoutShadow) {

@@ -63,41 +63,31 @@ TBytes LibraryRows(const TBytes& file, int width, int height, int channels) {
   return rows;
 }
 
-TEST(JpegDecode, GreyPixelsAreTheLibrarysGreyValues) {
+// The library's rows as blue-green-red, a grey value in all three.
+TBytes LibraryBgr(const TBytes& file, int width, int height, int channels) {
+  const TBytes rows = LibraryRows(file, width, height, channels);
+  if (channels == 3) return rows;
+  TBytes bgr;
+  bgr.reserve(rows.size() * 3);
+  for (uint8_t g : rows) bgr.insert(bgr.end(), {g, g, g});
+  return bgr;
+}
+
+// Grey rows are spread to 24 bits in place, at odd widths too; a progressive colour file
+// is read from coefficients whose rows are given back to the system as the picture is
+// written: wide and tall enough here for whole pages of them to go, in files with 1, 2
+// and many rows of blocks.
+TEST(JpegDecode, PixelsAreTheLibrarysOwn) {
   struct TCase {
-    int width, height;
+    int width, height, channels;
     bool progressive;
   };
   for (const TCase& c :
-       {TCase{37, 11, false}, TCase{37, 11, true}, TCase{1, 9, true}, TCase{130, 3, true}}) {
-    const TBytes file = NoiseJpeg(c.width, c.height, 1, c.progressive);
-    const TBytes grey = LibraryRows(file, c.width, c.height, 1);
-    const TBitmap bmp = DecodeJpeg(file);
-    ASSERT_EQ(bmp.PixelFormat(), TPixelFormat::pf24bit);
-    ASSERT_EQ(bmp.Width(), c.width);
-    ASSERT_EQ(bmp.Height(), c.height);
-    for (int y = 0; y < c.height; ++y)
-      for (int x = 0; x < c.width; ++x) {
-        const uint8_t g = grey[size_t(y) * size_t(c.width) + size_t(x)];
-        ASSERT_EQ(bmp.ColorAt(x, y), MakeColor(g, g, g))
-            << c.width << " x " << c.height << (c.progressive ? " progressive" : "") << " at " << x
-            << ", " << y;
-      }
-  }
-}
-
-// A progressive colour file is read from coefficients whose rows are given back to the
-// system as the picture is written: wide and tall enough here for whole pages of them to
-// go, in files with 1, 2 and many rows of blocks.
-TEST(JpegDecode, ColourPixelsAreTheLibrarysOwn) {
-  struct TCase {
-    int width, height;
-    bool progressive;
-  };
-  for (const TCase& c : {TCase{1000, 300, true}, TCase{2051, 17, true}, TCase{640, 9, true},
-                         TCase{333, 200, false}}) {
-    const TBytes file = NoiseJpeg(c.width, c.height, 3, c.progressive);
-    const TBytes bgr = LibraryRows(file, c.width, c.height, 3);
+       {TCase{37, 11, 1, false}, TCase{37, 11, 1, true}, TCase{1, 9, 1, true},
+        TCase{130, 3, 1, true}, TCase{1000, 300, 3, true}, TCase{2051, 17, 3, true},
+        TCase{640, 9, 3, true}, TCase{333, 200, 3, false}}) {
+    const TBytes file = NoiseJpeg(c.width, c.height, c.channels, c.progressive);
+    const TBytes bgr = LibraryBgr(file, c.width, c.height, c.channels);
     const TBitmap bmp = DecodeJpeg(file);
     ASSERT_EQ(bmp.PixelFormat(), TPixelFormat::pf24bit);
     ASSERT_EQ(bmp.Width(), c.width);
@@ -105,7 +95,8 @@ TEST(JpegDecode, ColourPixelsAreTheLibrarysOwn) {
     for (int y = 0; y < c.height; ++y)
       ASSERT_EQ(0, std::memcmp(bmp.ScanLine(y), bgr.data() + size_t(y) * size_t(c.width) * 3,
                                size_t(c.width) * 3))
-          << c.width << " x " << c.height << " row " << y;
+          << c.width << " x " << c.height << " in " << c.channels << " channels"
+          << (c.progressive ? ", progressive" : "") << ": row " << y;
   }
 }
 
