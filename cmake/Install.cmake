@@ -54,7 +54,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
-# What the libraries do not tell: Qt's Japanese texts, a CHM viewer and the opener.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, xdg-utils")
+# What the libraries do not tell: Qt's Japanese texts, the opener, the text recognition's
+# language data (Japanese across and down, English); a CHM viewer and a Japanese font.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-translations-l10n, xdg-utils, tesseract-ocr-jpn, tesseract-ocr-jpn-vert, tesseract-ocr-eng")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "kchmviewer | xchm, fonts-ipaexfont-gothic | fonts-noto-cjk")
 include(CPack)

@@ -28,7 +28,7 @@ case $how in
     deb=$(ls "$tmp"/deb/quorvmini_*.deb)
     depends=$(dpkg-deb -f "$deb" Depends)
     for needed in libqt6widgets6 libqt6gui6 libjpeg62-turbo libpng16-16 libgif7 libx11-6 \
-      qt6-translations-l10n xdg-utils; do
+      qt6-translations-l10n xdg-utils libtesseract5 tesseract-ocr-jpn tesseract-ocr-jpn-vert tesseract-ocr-eng; do
       [[ "$depends" == *"$needed"* ]] || fail "the package does not depend on $needed: $depends"
     done
     [ "$(dpkg-deb -f "$deb" Package)" = quorvmini ] || fail "package name"
@@ -59,6 +59,7 @@ usr/share/quorvmini/quorvmini-help/file.html
 usr/share/quorvmini/quorvmini-help/help.html
 usr/share/quorvmini/quorvmini-help/image.html
 usr/share/quorvmini/quorvmini-help/index.html
+usr/share/quorvmini/quorvmini-help/ocr.html
 usr/share/quorvmini/quorvmini-help/options.html
 usr/share/quorvmini/quorvmini-help/style.css
 usr/share/quorvmini/quorvmini-help/window.html
@@ -80,7 +81,8 @@ for size in 16 32 256; do
   [ "$(identify -format '%wx%h' "$root/usr/share/icons/hicolor/${size}x${size}/apps/quorvmini.png")" = \
     "${size}x${size}" ] || fail "icon ${size}x${size}"
 done
-man -l "$root/usr/share/man/man1/quorvmini-cli.1" 2>/dev/null | grep -q 'capture desktop' ||
+# (man justifies its lines, so runs of spaces are taken as one.)
+man -l "$root/usr/share/man/man1/quorvmini-cli.1" 2>/dev/null | tr -s ' ' | grep -q 'capture desktop' ||
   fail "the man page does not list capture"
 man -l "$root/usr/share/man/man1/quorvmini.1" 2>/dev/null | grep -q 'quorvmini-cli(1)' ||
   fail "no man page for quorvmini"
