@@ -3,6 +3,7 @@
 #   lib/quorvmini/quorvhook.so          found by the program relative to itself
 #   lib/quorvmini/quorvmini-capture     found by quorvmini-cli relative to itself
 #   lib/quorvmini/quorvmini-annotate    likewise
+#   lib/quorvmini/quorvmini-ocr         likewise
 #   share/quorvmini/quorvmini.chm and quorvmini-help/ (the pages as plain HTML)
 #   share/applications, share/metainfo, share/icons/hicolor/*/apps, share/man/man1
 #   share/doc/quorvmini/copyright
@@ -16,6 +17,8 @@ install(TARGETS quorvhook LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quorvmini)
 install(TARGETS quorvmini-capture RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/quorvmini)
 # The annotate program that quorvmini-cli runs for its annotate command.
 install(TARGETS quorvmini-annotate RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/quorvmini)
+# The recognition program that quorvmini-cli runs for its ocr command.
+install(TARGETS quorvmini-ocr RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/quorvmini)
 if(QUORV_HELP_FILE)
   install(FILES ${QUORV_HELP_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvmini)
 endif()

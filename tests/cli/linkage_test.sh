@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Usage: linkage_test.sh QUORVMINI-CLI
-# quorvmini-cli loads no Qt, X11 or D-Bus library; when built with the program, its
+# quorvmini-cli loads no Qt, X11, D-Bus or recognition library (its ocr command runs
+# quorvmini-ocr, as the test cli-ocr shows); when built with the program, its
 # capture command still works through the capture program beside it (its --help and its
 # argument errors come from there).
 set -u
@@ -8,7 +9,7 @@ cli=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 libs=$(ldd "$cli") || fail "ldd $cli"
-foreign=$(grep -E 'libQt|libX11|libxcb|libdbus|libGL' <<<"$libs")
+foreign=$(grep -E 'libQt|libX11|libxcb|libdbus|libGL|libtesseract|liblept' <<<"$libs")
 [ -z "$foreign" ] || fail "quorvmini-cli loads: $foreign"
 "$cli" info /dev/null >/dev/null 2>&1
 [ $? -le 2 ] || fail "info did not run"

@@ -41,6 +41,7 @@ usr/bin/quorvmini-cli
 usr/lib/quorvmini/quorvhook.so
 usr/lib/quorvmini/quorvmini-annotate
 usr/lib/quorvmini/quorvmini-capture
+usr/lib/quorvmini/quorvmini-ocr
 usr/share/applications/org.example.quorvane.Quorvmini.desktop
 usr/share/icons/hicolor/128x128/apps/quorvmini.png
 usr/share/icons/hicolor/16x16/apps/quorvmini.png

@@ -1,5 +1,5 @@
-// capture and annotate in quorvmini-cli: each replaces this process by its program, with
-// the same arguments, standard streams and exit status.
+// capture, annotate and ocr in quorvmini-cli: each replaces this process by its program,
+// with the same arguments, standard streams and exit status.
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +37,11 @@ int RunProgramInstead(const char* name, const char* command, std::span<const std
 
 }  // namespace
 
+int RunOcrProgram(std::span<const std::string> args) {
+  return RunProgramInstead(kOcrProgram, "ocr", args);
+}
+
+#ifdef QUORV_CLI_CAPTURE
 int RunCaptureProgram(std::span<const std::string> args) {
   return RunProgramInstead(kCaptureProgram, "capture", args);
 }
@@ -44,5 +49,7 @@ int RunCaptureProgram(std::span<const std::string> args) {
 int RunAnnotateProgram(std::span<const std::string> args) {
   return RunProgramInstead(kAnnotateProgram, "annotate", args);
 }
+
+#endif
 
 }  // namespace quorv::cli

@@ -27,8 +27,11 @@ int RunConvert(std::span<const std::string> args);
 int RunInfo(std::span<const std::string> args);
 // Pixel operations on a file (defined in Edit.cpp).
 int RunEdit(std::span<const std::string> args);
-// Text recognition (defined in Ocr.cpp).
+// Text recognition (defined in Ocr.cpp), in the program quorvmini-ocr, which alone links
+// the recognition engine and its libraries.
 int RunOcr(std::span<const std::string> args);
+// ocr in quorvmini-cli: runs the ocr program in its place.
+int RunOcrProgram(std::span<const std::string> args);
 // Screen capture through the program's grabber (defined in Capture.cpp), in the capture
 // program quorvmini-capture, which alone links the desktop services (Qt GUI, X11,
 // QtDBus).
@@ -58,6 +61,14 @@ inline constexpr char kCaptureUsage[] =
 // The capture program's file name, found beside quorvmini-cli or, installed, in
 // ../lib/quorvmini/ beside the picker's hook library.
 inline constexpr char kCaptureProgram[] = "quorvmini-capture";
+
+inline constexpr char kOcrUsage[] =
+    "ocr IN [--lang LANGS] [--direction auto|horizontal|vertical] [--region X,Y,W,H]\n"
+    "    print the text read in IN (UTF-8), or in its rectangle X,Y,W,H; LANGS are\n"
+    "    language data names joined with '+' (jpn+eng unless told); vertical columns\n"
+    "    are read top to bottom, right to left; auto tells them apart per block";
+// The ocr program's file name, found where the capture program is.
+inline constexpr char kOcrProgram[] = "quorvmini-ocr";
 
 inline constexpr char kAnnotateUsage[] =
     "annotate IN OUT OBJECT...  draw the objects onto IN in the order given and write OUT;\n"

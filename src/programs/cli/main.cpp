@@ -1,6 +1,7 @@
 // quorvmini-cli: the program's image core from the command line. Only capture needs
-// the window system and only annotate the markup renderer (Qt GUI); each runs in a
-// program of its own, so that the other commands start without loading Qt or X11.
+// the window system, only annotate the markup renderer (Qt GUI) and only ocr the
+// recognition engine; each runs in a program of its own, so that the other commands
+// start without loading Qt, X11 or the engine's many libraries.
 #include "programs/cli/CommandLine.h"
 #include "programs/cli/Commands.h"
 
@@ -21,11 +22,7 @@ constexpr TCommand kCommands[] = {
      "    resize W H | scale PCT | rotate left|right | flip vertical|horizontal |\n"
      "    depth 4|8|24 | gray | dither | mono | ocr-dark | ocr-normal | ocr-lite |\n"
      "    mosaic rough|fine|blur|strong X Y W H | cut X Y W H | negate"},
-    {"ocr", RunOcr,
-     "ocr IN [--lang LANGS] [--direction auto|horizontal|vertical] [--region X,Y,W,H]\n"
-     "    print the text read in IN (UTF-8), or in its rectangle X,Y,W,H; LANGS are\n"
-     "    language data names joined with '+' (jpn+eng unless told); vertical columns\n"
-     "    are read top to bottom, right to left; auto tells them apart per block"},
+    {"ocr", RunOcrProgram, kOcrUsage},
 #ifdef QUORV_CLI_CAPTURE
     {"capture", RunCaptureProgram, kCaptureUsage},
     {"annotate", RunAnnotateProgram, kAnnotateUsage},
