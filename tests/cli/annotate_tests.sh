@@ -5,13 +5,7 @@
 # Usage: annotate_tests.sh CLI
 set -u
 cli=$1
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "${BASH_SOURCE%/*}/harness.sh"
 
 # run STATUS ARGS...: the status must be STATUS; a failure (1) prints one line.
 run() {

@@ -4,13 +4,7 @@
 # Usage: edit_tests.sh CLI
 set -u
 cli=$1
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "${BASH_SOURCE%/*}/harness.sh"
 
 # run STATUS ARGS...: quorvmini-cli's status must be STATUS; a failure (1) prints
 # exactly one line on standard error, kept in $err.

@@ -5,13 +5,7 @@
 set -u
 cli=$1
 fixtures=$2
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "${BASH_SOURCE%/*}/harness.sh"
 
 # run STATUS ARGS...: runs quorvmini-cli ocr ARGS; the status must be STATUS; leaves
 # stdout in $tmp/out and stderr in $tmp/err.

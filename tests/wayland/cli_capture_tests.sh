@@ -5,13 +5,7 @@
 # Usage: cli_capture_tests.sh CLI
 set -u
 cli=$1
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "${BASH_SOURCE%/*}/../cli/harness.sh"
 
 # refused SAYS ARGS...: capture fails with status 1, a message holding SAYS, and no file.
 refused() {
